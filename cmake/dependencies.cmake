@@ -1,0 +1,31 @@
+# Third-party libraries, all from Debian packages.
+
+find_package(nlohmann_json 3.11 QUIET)
+if(NOT TARGET nlohmann_json::nlohmann_json)
+  # The cross-build must not see the host's /usr/include, so it reads nlohmann from a
+  # folder that holds nothing but a link to it.
+  set(_nlohmann_dir ${CMAKE_BINARY_DIR}/third_party/nlohmann_include)
+  file(MAKE_DIRECTORY ${_nlohmann_dir})
+  file(CREATE_LINK /usr/include/nlohmann ${_nlohmann_dir}/nlohmann SYMBOLIC)
+  add_library(nlohmann_json INTERFACE)
+  target_include_directories(nlohmann_json SYSTEM INTERFACE ${_nlohmann_dir})
+  add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+endif()
+
+if(QUORVEX_TESTS)
+  find_package(GTest QUIET)
+  if(NOT TARGET GTest::gtest_main)
+    # Cross-build: GoogleTest from Debian's source package, built with the same toolchain.
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    # (It defines the GTest:: targets itself.)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/third_party/googletest EXCLUDE_FROM_ALL SYSTEM)
+  endif()
+  include(GoogleTest)
+endif()
+
+if(QUORVEX_GUI AND NOT WIN32)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+  pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
+endif()
