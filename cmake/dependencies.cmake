@@ -24,8 +24,12 @@ if(QUORVEX_TESTS)
   include(GoogleTest)
 endif()
 
+# Dear ImGui (core and its GLFW and OpenGL 3 backends) and GLFW, as quorvex::imgui and
+# quorvex::glfw.
 if(QUORVEX_GUI AND NOT WIN32)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
   pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
+  add_library(quorvex::imgui ALIAS PkgConfig::IMGUI)
+  add_library(quorvex::glfw ALIAS PkgConfig::GLFW)
 endif()
