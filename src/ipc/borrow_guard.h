@@ -3,6 +3,7 @@
 // on the main thread, and none nests.
 #pragma once
 
+#include <cassert>
 #include <source_location>
 #include <utility>
 
@@ -29,6 +30,13 @@ public:
     explicit BorrowGuard(T value) : value_(std::move(value)) {}
     BorrowGuard(const BorrowGuard&) = delete;
     BorrowGuard& operator=(const BorrowGuard&) = delete;
+    // Moving hands over the value; only a free guard may be moved.
+    BorrowGuard(BorrowGuard&& other) noexcept : value_(std::move(other.value_)) { assert(!other.taken_); }
+    BorrowGuard& operator=(BorrowGuard&& other) noexcept {
+        assert(!taken_ && !other.taken_);
+        value_ = std::move(other.value_);
+        return *this;
+    }
 
     [[nodiscard]] Borrow take(std::source_location location = std::source_location::current()) {
         if (taken_) fatal("already borrowed", location);
