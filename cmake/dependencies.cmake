@@ -25,11 +25,13 @@ if(QUORVEX_TESTS)
 endif()
 
 # Dear ImGui (core and its GLFW and OpenGL 3 backends) and GLFW, as quorvex::imgui and
-# quorvex::glfw.
+# quorvex::glfw: on Linux Debian's binary packages, on Windows built from their sources.
 if(QUORVEX_GUI AND NOT WIN32)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
   pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
   add_library(quorvex::imgui ALIAS PkgConfig::IMGUI)
   add_library(quorvex::glfw ALIAS PkgConfig::GLFW)
+elseif(QUORVEX_GUI)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_gui.cmake)
 endif()
