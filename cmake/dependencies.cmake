@@ -24,6 +24,12 @@ if(QUORVEX_TESTS)
   include(GoogleTest)
 endif()
 
+# stb_image for the posix stand-in of the icon resource.
+if(NOT WIN32)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+endif()
+
 # Dear ImGui (core and its GLFW and OpenGL 3 backends) and GLFW, as quorvex::imgui and
 # quorvex::glfw: on Linux Debian's binary packages, on Windows built from their sources.
 if(QUORVEX_GUI AND NOT WIN32)
