@@ -4,13 +4,23 @@
 # quorvex::glfw.
 #
 # The sources are fetched once per build tree with `apt-get source` (scripts/setup adds the
-# deb-src entry it needs); later configures find them and fetch nothing.
+# deb-src entry it needs); later configures find them unpacked and fetch nothing.
 
 set(_gui_sources ${CMAKE_BINARY_DIR}/third_party/debian-source)
-set(_gui_stamp ${_gui_sources}/fetched.stamp)
 
-if(NOT EXISTS ${_gui_stamp})
-  # Into a scratch folder first, so an interrupted fetch leaves nothing that looks complete.
+# The unpacked folders carry the upstream versions: Dear ImGui 1.86 and GLFW 3.3.8 are what
+# this build was made for.
+function(_quorvex_find_gui_sources)
+  file(GLOB imgui LIST_DIRECTORIES true ${_gui_sources}/imgui-1.86*)
+  file(GLOB glfw LIST_DIRECTORIES true ${_gui_sources}/glfw3-3.3.8*)
+  set(_imgui_dir "${imgui}" PARENT_SCOPE)
+  set(_glfw_dir "${glfw}" PARENT_SCOPE)
+endfunction()
+
+_quorvex_find_gui_sources()
+if(NOT IS_DIRECTORY "${_imgui_dir}" OR NOT IS_DIRECTORY "${_glfw_dir}")
+  # Into a scratch folder first, so that an interrupted fetch leaves nothing that looks
+  # complete.
   set(_partial ${_gui_sources}.partial)
   file(REMOVE_RECURSE ${_gui_sources} ${_partial})
   file(MAKE_DIRECTORY ${_partial})
@@ -22,25 +32,20 @@ if(NOT EXISTS ${_gui_stamp})
     OUTPUT_VARIABLE _output
     ERROR_VARIABLE _output)
   if(NOT _status EQUAL 0)
-    message(FATAL_ERROR "apt-get source imgui glfw3 failed (does scripts/setup run first?):\n${_output}")
+    message(FATAL_ERROR "apt-get source imgui glfw3 failed (scripts/setup adds the deb-src entry "
+                        "it needs):\n${_output}")
   endif()
   file(RENAME ${_partial} ${_gui_sources})
-  file(TOUCH ${_gui_stamp})
-endif()
-
-# The unpacked folders carry the upstream versions; other versions are not what this build
-# was made for.
-file(GLOB _imgui_dir LIST_DIRECTORIES true ${_gui_sources}/imgui-1.86*)
-file(GLOB _glfw_dir LIST_DIRECTORIES true ${_gui_sources}/glfw3-3.3.8*)
-if(NOT IS_DIRECTORY "${_imgui_dir}" OR NOT IS_DIRECTORY "${_glfw_dir}")
-  file(GLOB _found LIST_DIRECTORIES true RELATIVE ${_gui_sources} ${_gui_sources}/*)
-  message(FATAL_ERROR "Expected Dear ImGui 1.86 and GLFW 3.3.8 in ${_gui_sources}, found: ${_found}")
+  _quorvex_find_gui_sources()
+  if(NOT IS_DIRECTORY "${_imgui_dir}" OR NOT IS_DIRECTORY "${_glfw_dir}")
+    file(GLOB _found LIST_DIRECTORIES true RELATIVE ${_gui_sources} ${_gui_sources}/*)
+    message(FATAL_ERROR "Expected Dear ImGui 1.86 and GLFW 3.3.8 from apt-get source, got: ${_found}")
+  endif()
 endif()
 
 enable_language(C)
 
-# Third-party code builds without the project's warning set (its -Werror included).
-
+# Both are built without the project's warning set (its -Werror included): not our code.
 add_library(quorvex_glfw STATIC
   ${_glfw_dir}/src/context.c
   ${_glfw_dir}/src/init.c
