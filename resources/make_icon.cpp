@@ -75,6 +75,11 @@ void paint(Canvas& canvas, Colour colour, float alpha, Shape shape) {
     }
 }
 
+// Fills a rounded rectangle, shrunk by `inset` pixels on every side.
+void fill(Canvas& canvas, Colour colour, const Rect& r, float inset = 0) {
+    paint(canvas, colour, 1, [&](float x, float y) { return coverage(rounded_rect_distance(r, x, y) + inset); });
+}
+
 constexpr Colour kRim{96, 106, 126};  // keeps the bezel apart from dark backgrounds
 constexpr Colour kBezel{44, 50, 62};
 constexpr Colour kScreen{56, 140, 240};
@@ -91,12 +96,11 @@ struct Monitor {
 void paint_monitor(Canvas& canvas, const Monitor& m) {
     const Rect body = to_pixels(m.body, canvas.size), screen = to_pixels(m.screen, canvas.size);
     const Rect neck = to_pixels(m.neck, canvas.size), base = to_pixels(m.base, canvas.size);
-    paint(canvas, kStand, 1, [&](float x, float y) { return coverage(rounded_rect_distance(neck, x, y)); });
-    paint(canvas, kStand, 1, [&](float x, float y) { return coverage(rounded_rect_distance(base, x, y)); });
-    const float rim = std::max(canvas.size / 64.0f, 1.0f);
-    paint(canvas, kRim, 1, [&](float x, float y) { return coverage(rounded_rect_distance(body, x, y)); });
-    paint(canvas, kBezel, 1, [&](float x, float y) { return coverage(rounded_rect_distance(body, x, y) + rim); });
-    paint(canvas, kScreen, 1, [&](float x, float y) { return coverage(rounded_rect_distance(screen, x, y)); });
+    fill(canvas, kStand, neck);
+    fill(canvas, kStand, base);
+    fill(canvas, kRim, body);
+    fill(canvas, kBezel, body, std::max(canvas.size / 64.0f, 1.0f));
+    fill(canvas, kScreen, screen);
 }
 
 Canvas draw_small(int size) {
@@ -115,7 +119,9 @@ Canvas draw_full(int size) {
     const Rect back = to_pixels({88, 20, 244, 134, 14}, size);
     const float ring = std::max(10 * k, 1.0f);
     const Rect gap = to_pixels({2, 60, 214, 210, 24}, size);
-    const auto outside_gap = [&](float x, float y) { return 1 - coverage(rounded_rect_distance(gap, x, y)); };
+    const auto outside_gap = [&](float x, float y) {
+        return 1 - coverage(rounded_rect_distance(gap, x, y));
+    };
     paint(canvas, kVirtual, 0.25f, [&](float x, float y) {
         return coverage(rounded_rect_distance(back, x, y)) * outside_gap(x, y);
     });
@@ -133,8 +139,10 @@ Canvas draw_full(int size) {
         const float knob_x = (track.x1 - (track.y1 - track.y0) / 2);
         const float knob_y = (track.y0 + track.y1) / 2;
         const float knob_r = (track.y1 - track.y0) / 2 - std::max(4 * k, 1.0f);
-        paint(canvas, kSwitchOn, 1, [&](float x, float y) { return coverage(rounded_rect_distance(track, x, y)); });
-        paint(canvas, kKnob, 1, [&](float x, float y) { return coverage(circle_distance(knob_x, knob_y, knob_r, x, y)); });
+        fill(canvas, kSwitchOn, track);
+        paint(canvas, kKnob, 1, [&](float x, float y) {
+            return coverage(circle_distance(knob_x, knob_y, knob_r, x, y));
+        });
     }
     return canvas;
 }
@@ -144,7 +152,9 @@ std::vector<std::uint8_t> to_rgba8(const Canvas& canvas) {
     std::vector<std::uint8_t> out(canvas.rgba.size());
     for (std::size_t i = 0; i < canvas.rgba.size(); i += 4) {
         const float a = canvas.rgba[i + 3];
-        const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        const auto byte = [](float v) {
+            return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        };
         const std::uint8_t alpha = byte(a);
         if (alpha == 0) continue;
         for (int c = 0; c < 3; ++c) out[i + c] = byte(canvas.rgba[i + c] / a);
@@ -184,7 +194,8 @@ std::vector<std::uint8_t> dib_entry(const std::vector<std::uint8_t>& rgba, int s
     for (int y = size - 1; y >= 0; --y) {
         std::vector<std::uint8_t> row(mask_stride, 0);
         for (int x = 0; x < size; ++x)
-            if (rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3] == 0) row[x / 8] |= 0x80 >> (x % 8);
+            if (rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3] == 0)
+                row[x / 8] |= 0x80 >> (x % 8);
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;

@@ -12,7 +12,8 @@ namespace {
 constexpr int kIconSize = 512;
 
 std::string with_system_error(const char* text, const platform::IconError& error) {
-    return std::string(text) + ": " + (error.system ? error.system->description : std::string("unknown error"));
+    return std::string(text) + ": " +
+           (error.system ? error.system->description : std::string("unknown error"));
 }
 
 std::string failure_message(const platform::IconError& error) {
@@ -39,7 +40,8 @@ WindowIcon to_window_icon(platform::IconBits bits) {
     const std::size_t stride = std::size_t{bits.width} * 4;
     const std::size_t rows = stride == 0 ? 0 : b_size / stride;
     for (std::size_t j = 0; j < rows / 2; ++j)
-        std::swap_ranges(pixels + j * stride, pixels + (j + 1) * stride, pixels + (rows - 1 - j) * stride);
+        std::swap_ranges(pixels + j * stride, pixels + (j + 1) * stride,
+                         pixels + (rows - 1 - j) * stride);
 
     return {std::move(bits.bgra), bits.width, bits.height};
 }

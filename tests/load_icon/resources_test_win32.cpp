@@ -123,7 +123,8 @@ TEST_F(VersionBlock, OneLanguageNeutralUnicodeStringTableWithTheFiveStrings) {
 }
 
 TEST(Resources, VersionBlockIsStoredUnderUsEnglish) {
-    EXPECT_NE(FindResourceExW(nullptr, RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO), kUsEnglish), nullptr);
+    EXPECT_NE(FindResourceExW(nullptr, RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO), kUsEnglish),
+              nullptr);
 }
 
 } // namespace

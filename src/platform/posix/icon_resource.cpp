@@ -55,7 +55,9 @@ std::basic_string_view<unsigned char> largest_image(const posix::EmbeddedIconGro
     return best;
 }
 
-IconError load_failed(int error_number) { return {IconError::Step::load, system_error_from_code(error_number)}; }
+IconError load_failed(int error_number) {
+    return {IconError::Step::load, system_error_from_code(error_number)};
+}
 
 } // namespace
 
@@ -69,12 +71,14 @@ Result<IconBits, IconError> read_icon_bits(std::string_view name, int size) {
     // The groups carry their largest image as PNG; anything else is not decodable here.
     static constexpr unsigned char png_signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     const std::basic_string_view<unsigned char> image = largest_image(*group);
-    if (image.size() < sizeof png_signature || std::memcmp(image.data(), png_signature, sizeof png_signature) != 0)
+    if (image.size() < sizeof png_signature ||
+        std::memcmp(image.data(), png_signature, sizeof png_signature) != 0)
         return load_failed(EINVAL);
 
     int width = 0, height = 0, channels = 0;
     const std::unique_ptr<unsigned char, void (*)(void*)> rgba(
-        stbi_load_from_memory(image.data(), static_cast<int>(image.size()), &width, &height, &channels, 4),
+        stbi_load_from_memory(image.data(), static_cast<int>(image.size()), &width, &height,
+                              &channels, 4),
         stbi_image_free);
     if (!rgba) return load_failed(EINVAL);
 

@@ -46,7 +46,8 @@ Result<IconBits, IconError> read_icon_bits(std::string_view name, int size) {
     // picks the group's best-fitting image and scales it to the size asked for.
     const std::u16string wide_name = to_utf16(name);
     const HANDLE loaded = LoadImageW(module, wide(wide_name), IMAGE_ICON, size, size, LR_DEFAULTCOLOR);
-    if (!loaded || loaded == INVALID_HANDLE_VALUE) return failed_with_system_error(IconError::Step::load);
+    if (!loaded || loaded == INVALID_HANDLE_VALUE)
+        return failed_with_system_error(IconError::Step::load);
     const OwnedIcon icon{static_cast<HICON>(loaded)};
 
     ICONINFO info{};
