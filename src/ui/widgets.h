@@ -50,8 +50,9 @@ struct TextField {
     std::function<std::string(std::string_view)> normalise = {};
 };
 
-// A single-line field editing `text`, with a text margin of 4 x 2 points at most. True when
-// the text changed in this frame.
+// A single-line field editing `text`, with a text margin of at most 4 points on either side
+// (the style's frame padding is the buttons' margin) and as tall as a button unless a height
+// is given. True when the text changed in this frame.
 bool text_field(const char* str_id, std::string& text, const TextField& field);
 
 // A collapsing header, closed at first, whose open state is kept under `str_id` whatever its

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -85,9 +86,11 @@ protected:
     FakeDriver driver{pipe_name};
     BorrowGuard<PipeClient> client{connect()};
     MonitorState monitor;
-    harness::HeadlessUi ui{[this] {
+    // What each frame draws; the monitor's window alone unless a test says otherwise.
+    std::function<void()> draw = [this] {
         if (monitor.window_open) monitor_window::show(client, monitor);
-    }};
+    };
+    harness::HeadlessUi ui{[this] { draw(); }};
 
 private:
     PipeClient connect() {

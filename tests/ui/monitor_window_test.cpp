@@ -184,13 +184,37 @@ TEST_F(MonitorWindow, PlusOpensAddResolutionInTheSameFrameAndClosingHidesBoth) {
     EXPECT_NE(ui.try_find(in_window("Name", WidgetKind::text_field)), nullptr);
 }
 
-TEST_F(MonitorWindow, NewWindowsDoNotCoverTheirOpener) {
+// As the main window shows it: from within a cell of its own grid.
+TEST_F(MonitorWindow, OpensBesideTheWindowItIsShownFrom) {
+    draw = [this] {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::Begin("Monitor Settings", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        if (ui::begin_grid("monitors", 2, {})) {
+            ImGui::TableNextRow();
+            ui::grid_cell();
+            if (monitor.window_open) monitor_window::show(client, monitor);
+            ui::label("Monitor 1");
+            ui::grid_cell();
+            ui::label("after");
+            ui::end_grid();
+        }
+        ImGui::End();
+    };
+    monitor.window_open = false;
     start(std::nullopt);
+    monitor.window_open = true;  // opened later, as by a click on its row
+    ui.frames(2);
     ui.click(in_window("+", WidgetKind::button));
     ui.frames(2);
+
+    const ImGuiWindow& settings = *ui.window("Monitor Settings");
     const ImGuiWindow& window = *ui.window("###mon1");
     const ImGuiWindow& add = *ui.window("###add_res1");
+    EXPECT_GE(window.Pos.x, settings.Pos.x + settings.Size.x);
     EXPECT_GE(add.Pos.x, window.Pos.x + window.Size.x);
+    // The main window's grid goes on where it stood.
+    const ui::WidgetDescription& after = ui.find({.window = "Monitor Settings", .label = "after"});
+    EXPECT_GT(after.rect.Min.x, ui.find({.window = "Monitor Settings", .label = "Monitor 1"}).rect.Max.x);
 }
 
 // Edits recorded in one frame, applied in their fixed order.
