@@ -105,7 +105,7 @@ const ui::WidgetDescription* HeadlessUi::try_find(const Query& query) const {
     return nullptr;
 }
 
-const ui::WidgetDescription& HeadlessUi::find(const Query& query) const {
+ui::WidgetDescription HeadlessUi::find(const Query& query) const {
     if (const ui::WidgetDescription* d = try_find(query)) return *d;
     std::ostringstream message;
     message << "no widget \"" << query.label << "\" (index " << query.index << ") in window \""

@@ -46,9 +46,10 @@ public:
 
     // What the last frame drew, in drawing order.
     const std::vector<ui::WidgetDescription>& widgets() const { return widgets_; }
+    // Points into the last frame's descriptions: valid until the next frame.
     const ui::WidgetDescription* try_find(const Query& query) const;
-    // Throws std::runtime_error, listing what there is, when nothing matches.
-    const ui::WidgetDescription& find(const Query& query) const;
+    // A copy. Throws std::runtime_error, listing what there is, when nothing matches.
+    ui::WidgetDescription find(const Query& query) const;
 
     // A press frame and a release frame at the widget's centre.
     void click(const Query& query);

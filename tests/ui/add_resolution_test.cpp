@@ -21,7 +21,7 @@ protected:
     harness::Query field(std::string_view label) const { return in_add_resolution(label, WidgetKind::text_field); }
     // What the field shows: ImGui's own copy of the text while it is being edited.
     std::string shown(std::string_view label) const {
-        const ui::WidgetDescription& d = ui.find(field(label));
+        const ui::WidgetDescription d = ui.find(field(label));
         const ImGuiInputTextState& editing = ui.context()->InputTextState;
         if (ui.context()->ActiveId == d.id && editing.ID == d.id) return editing.TextA.Data;
         return d.text;

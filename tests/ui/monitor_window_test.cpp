@@ -19,7 +19,7 @@ using MonitorWindow = MonitorWindowFixture;
 
 TEST_F(MonitorWindow, TitleAndHintNameAMonitorWithoutNameAndTheTitleFollowsTypingNextFrame) {
     start(std::nullopt);
-    const ui::WidgetDescription& field = ui.find(in_window("Name", WidgetKind::text_field));
+    const ui::WidgetDescription field = ui.find(in_window("Name", WidgetKind::text_field));
     EXPECT_EQ(title(), "Monitor 1");
     EXPECT_EQ(field.hint, "Monitor 1");
     EXPECT_EQ(field.text, "");
@@ -42,7 +42,7 @@ TEST_F(MonitorWindow, WithoutResolutionsShowsAWarningForAbsentAndEmptyMaps) {
     for (const std::optional<ModeMap>& modes : {std::optional<ModeMap>(), std::optional<ModeMap>(ModeMap{})}) {
         SCOPED_TRACE(modes ? "empty map" : "absent map");
         start(modes);
-        const ui::WidgetDescription& warning = ui.find(in_window(no_resolutions, WidgetKind::label));
+        const ui::WidgetDescription warning = ui.find(in_window(no_resolutions, WidgetKind::label));
         EXPECT_EQ(warning.hover_text, "Add a resolution to setup");
         const std::vector<ImDrawVert> drawn = ui.vertices_in(warning.rect);
         ASSERT_FALSE(drawn.empty());
@@ -213,7 +213,7 @@ TEST_F(MonitorWindow, OpensBesideTheWindowItIsShownFrom) {
     EXPECT_GE(window.Pos.x, settings.Pos.x + settings.Size.x);
     EXPECT_GE(add.Pos.x, window.Pos.x + window.Size.x);
     // The main window's grid goes on where it stood.
-    const ui::WidgetDescription& after = ui.find({.window = "Monitor Settings", .label = "after"});
+    const ui::WidgetDescription after = ui.find({.window = "Monitor Settings", .label = "after"});
     EXPECT_GT(after.rect.Min.x, ui.find({.window = "Monitor Settings", .label = "Monitor 1"}).rect.Max.x);
 }
 

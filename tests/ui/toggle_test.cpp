@@ -36,7 +36,7 @@ struct Switch {
         ImGui::End();
         ++frame;
     }
-    const ui::WidgetDescription& widget() const {
+    ui::WidgetDescription widget() const {
         return ui.find({.window = "Switches", .label = "", .kind = WidgetKind::toggle});
     }
     void click() {

@@ -24,7 +24,7 @@ TEST(Header, AColumnFittedToItsContentShowsTheWholeLabel) {
     });
     ImGui::GetStyle().FramePadding = ImVec2(10, 5);  // the program's button margin
     ui.frames(3);
-    const ui::WidgetDescription& header = ui.find({.window = "Headers", .label = "Refresh rates"});
+    const ui::WidgetDescription header = ui.find({.window = "Headers", .label = "Refresh rates"});
     EXPECT_FALSE(header.selected);
     // Where ImGui draws a framed header's label: past the arrow, three margins in.
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -48,7 +48,7 @@ TEST(RowArea, SensesClicksOverItsRectangleAndTakesNoRoom) {
         ImGui::End();
     });
     ui.frames(2);
-    const ui::WidgetDescription& described = ui.find({.window = "Rows", .label = "", .kind = WidgetKind::row_area});
+    const ui::WidgetDescription described = ui.find({.window = "Rows", .label = "", .kind = WidgetKind::row_area});
     EXPECT_EQ(described.rect.GetWidth(), 200.0f);
     EXPECT_EQ(ui.find({.window = "Rows", .label = "below"}).rect.Min.y, described.rect.Min.y);
 
