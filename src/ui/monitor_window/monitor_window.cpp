@@ -40,7 +40,7 @@ void place_new_window(const char* name, const ImGuiWindow& opener) {
                 taken = true;
             }
     }
-    ImGui::SetNextWindowPos(pos);
+    ImGui::SetNextWindowPos(pos, ImGuiCond_FirstUseEver);  // a place kept in imgui.ini wins
 }
 
 void begin_window(const char* name, float width, bool& open, const ImGuiWindow& opener) {
