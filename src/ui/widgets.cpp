@@ -1,0 +1,231 @@
+#include "ui/widgets.h"
+
+#include <algorithm>
+
+#include "ui/host.h"
+#include "ui/widget_description.h"
+
+namespace ui {
+
+namespace {
+
+ImU32 brighter(ImU32 colour, float amount) {
+    ImVec4 c = ImGui::ColorConvertU32ToFloat4(colour);
+    c.x += (1.0f - c.x) * amount;
+    c.y += (1.0f - c.y) * amount;
+    c.z += (1.0f - c.z) * amount;
+    return ImGui::ColorConvertFloat4ToU32(c);
+}
+
+ImGuiID grid_min_width_key(ImGuiID table_id) { return ImHashStr("grid.min_column_width", 0, table_id); }
+
+} // namespace
+
+bool begin_window(const char* name, bool* open, ImGuiWindowFlags flags) {
+    const bool shown = ImGui::Begin(name, open, flags);
+    if (describing()) {
+        const ImGuiWindow& window = *ImGui::GetCurrentWindowRead();
+        WidgetDescription d;
+        d.id = window.ID;
+        d.kind = WidgetKind::window;
+        d.label.assign(name, ImGui::FindRenderedTextEnd(name));
+        d.window = name;
+        d.rect = window.Rect();
+        d.selected = !window.Collapsed;
+        describe(d);
+    }
+    return shown;
+}
+
+void show_hover_text(const char* text) {
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(points(300.0f));
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
+
+void label(std::string_view text, const char* hover_text, std::optional<ImU32> colour) {
+    if (colour) ImGui::PushStyleColor(ImGuiCol_Text, *colour);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    if (colour) ImGui::PopStyleColor();
+    if (describing()) {
+        WidgetDescription d = describe_last_item(WidgetKind::label, std::string(text));
+        d.id = ImGui::GetID(text.data(), text.data() + text.size());
+        if (hover_text) d.hover_text = hover_text;
+        describe(d);
+    }
+    if (hover_text) show_hover_text(hover_text);
+}
+
+bool button(const char* label, const ButtonLook& look, const char* hover_text) {
+    int colours = 0;
+    if (look.fill) {
+        // A fill of its own, a little lighter under the pointer and while pressed, as ImGui's
+        // own buttons are.
+        ImGui::PushStyleColor(ImGuiCol_Button, *look.fill);
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, brighter(*look.fill, 0.15f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, brighter(*look.fill, 0.3f));
+        colours = 3;
+    }
+    if (look.rounding >= 0.0f) ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, points(look.rounding));
+    const bool clicked = ImGui::Button(label);
+    if (look.rounding >= 0.0f) ImGui::PopStyleVar();
+    ImGui::PopStyleColor(colours);
+
+    if (describing()) {
+        WidgetDescription d = describe_last_item(WidgetKind::button, label);
+        if (hover_text) d.hover_text = hover_text;
+        describe(d);
+    }
+    if (hover_text) show_hover_text(hover_text);
+    return clicked;
+}
+
+float button_width(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+namespace {
+
+struct FieldEdit {
+    std::string* text;
+    const TextField* field;
+};
+
+int field_callback(ImGuiInputTextCallbackData* data) {
+    FieldEdit& edit = *static_cast<FieldEdit*>(data->UserData);
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        // ImGui writes the text into the string's own storage.
+        edit.text->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = edit.text->data();
+    } else if (data->EventFlag == ImGuiInputTextFlags_CallbackEdit && edit.field->normalise) {
+        const std::string_view typed(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+        const std::string shown = edit.field->normalise(typed);
+        if (shown != typed) {
+            // Keep the cursor where it was relative to the end of the text.
+            const int from_end = data->BufTextLen - data->CursorPos;
+            data->DeleteChars(0, data->BufTextLen);
+            data->InsertChars(0, shown.data(), shown.data() + shown.size());
+            data->CursorPos = std::clamp(data->BufTextLen - from_end, 0, data->BufTextLen);
+            data->SelectionStart = data->SelectionEnd = data->CursorPos;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+bool text_field(const char* str_id, std::string& text, const TextField& field) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float font = ImGui::GetFontSize();
+    const float padding_y =
+        field.height > 0.0f ? std::max(0.0f, 0.5f * (field.height - font)) : style.FramePadding.y;
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(std::min(style.FramePadding.x, points(4.0f)), padding_y));
+    if (field.width > 0.0f) ImGui::SetNextItemWidth(field.width);
+
+    FieldEdit edit{&text, &field};
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
+    if (field.normalise) flags |= ImGuiInputTextFlags_CallbackEdit;
+    const bool changed = ImGui::InputTextWithHint(str_id, field.hint, text.data(), text.capacity() + 1,
+                                                  flags, field_callback, &edit);
+    ImGui::PopStyleVar();
+
+    if (describing()) {
+        WidgetDescription d = describe_last_item(WidgetKind::text_field, field.label);
+        d.text = text;
+        if (field.hint) d.hint = field.hint;
+        if (field.hover_text) d.hover_text = field.hover_text;
+        describe(d);
+    }
+    if (field.hover_text) show_hover_text(field.hover_text);
+    return changed;
+}
+
+bool header(const char* label, const char* str_id) {
+    ImGuiWindow& window = *ImGui::GetCurrentWindow();
+    if (window.SkipItems) return false;
+    const float start_x = window.DC.CursorPos.x;
+    const bool open =
+        ImGui::TreeNodeBehavior(window.GetID(str_id), ImGuiTreeNodeFlags_CollapsingHeader, label);
+    // ImGui counts a framed header's width short of where its label ends, so a column fitted
+    // to its content would cut the label off: claim the label's end and a margin after it.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    window.DC.CursorMaxPos.x =
+        std::max(window.DC.CursorMaxPos.x, start_x + ImGui::GetFontSize() + 4.0f * style.FramePadding.x +
+                                               ImGui::CalcTextSize(label, nullptr, true).x);
+    if (describing()) {
+        WidgetDescription d = describe_last_item(WidgetKind::header, label);
+        d.selected = open;
+        describe(d);
+    }
+    return open;
+}
+
+void separator(float spacing) {
+    ImGuiWindow& window = *ImGui::GetCurrentWindow();
+    if (window.SkipItems) return;
+    const ImVec2 start = window.DC.CursorPos;
+    const float width = ImGui::GetContentRegionAvail().x;
+    const ImRect bb(start, start + ImVec2(width, spacing));
+    ImGui::ItemSize(ImVec2(0.0f, spacing));
+    if (!ImGui::ItemAdd(bb, 0)) return;
+    const float y = IM_FLOOR(start.y + 0.5f * spacing);
+    window.DrawList->AddLine(ImVec2(start.x, y), ImVec2(start.x + width, y),
+                             ImGui::GetColorU32(ImGuiCol_Separator));
+}
+
+AreaResponse row_area(ImGuiID id, const ImRect& rect) {
+    AreaResponse r{id, rect};
+    if (ImGui::GetCurrentWindowRead()->SkipItems) return r;
+    if (ImGui::ItemAdd(rect, id)) {
+        bool held = false;
+        r.clicked = ImGui::ButtonBehavior(rect, id, &r.hovered, &held);
+    }
+    if (describing()) {
+        WidgetDescription d = describe_last_item(WidgetKind::row_area, "");
+        d.id = id;
+        d.rect = rect;
+        describe(d);
+    }
+    return r;
+}
+
+void align_right(float width) {
+    const float room = ImGui::GetContentRegionAvail().x - width;
+    if (room > 0.0f) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + room);
+}
+
+void align_text_to_frame(float frame_padding_y) {
+    ImGuiWindow& window = *ImGui::GetCurrentWindow();
+    window.DC.CurrLineSize.y = std::max(window.DC.CurrLineSize.y, ImGui::GetFontSize() + 2.0f * frame_padding_y);
+    window.DC.CurrLineTextBaseOffset = std::max(window.DC.CurrLineTextBaseOffset, frame_padding_y);
+}
+
+bool begin_grid(const char* str_id, int columns, const Grid& grid) {
+    ImGuiTableFlags flags = ImGuiTableFlags_SizingFixedFit;
+    if (grid.striped) flags |= ImGuiTableFlags_RowBg;
+    // A table reads its cell padding when it begins: half the spacing on each side of a cell.
+    const bool spaced = grid.spacing.x >= 0.0f && grid.spacing.y >= 0.0f;
+    if (spaced) ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(0.5f * grid.spacing.x, 0.5f * grid.spacing.y));
+    const bool shown = ImGui::BeginTable(str_id, columns, flags);
+    if (spaced) ImGui::PopStyleVar();
+    if (shown) ImGui::GetStateStorage()->SetFloat(grid_min_width_key(ImGui::GetCurrentTable()->ID),
+                                                  grid.min_column_width);
+    return shown;
+}
+
+void end_grid() { ImGui::EndTable(); }
+
+void grid_cell() {
+    ImGui::TableNextColumn();
+    ImGuiTable& table = *ImGui::GetCurrentTable();
+    const float min_width = ImGui::GetStateStorage()->GetFloat(grid_min_width_key(table.ID), 0.0f);
+    // The column is as wide as the widest content it held: let this cell claim the minimum.
+    ImGuiWindow& window = *ImGui::GetCurrentWindow();
+    window.DC.CursorMaxPos.x = std::max(window.DC.CursorMaxPos.x, window.DC.CursorPos.x + min_width);
+}
+
+} // namespace ui

@@ -1,0 +1,266 @@
+#include "ui/monitor_window/monitor_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "monitor_fixture.h"
+#include "ui/monitor_window/deferred_edits.h"
+
+namespace {
+
+using ui::WidgetKind;
+using Messages = std::vector<std::string>;
+
+const Messages remove_1 = {R"({"Remove":[1]})"};
+
+using MonitorWindow = MonitorWindowFixture;
+
+TEST_F(MonitorWindow, TitleAndHintNameAMonitorWithoutNameAndTheTitleFollowsTypingNextFrame) {
+    start(std::nullopt);
+    const ui::WidgetDescription field = ui.find(in_window("Name", WidgetKind::text_field));
+    EXPECT_EQ(title(), "Monitor 1");
+    EXPECT_EQ(field.hint, "Monitor 1");
+    EXPECT_EQ(field.text, "");
+    EXPECT_EQ(field.hover_text, "Monitor name");
+    EXPECT_EQ(ui.find(in_window("Name", WidgetKind::label)).hover_text, "Monitor name");
+    const ImVec2 place = ui.window("###mon1")->Pos;
+
+    ui.type(in_window("Name", WidgetKind::text_field), "Desk");
+    EXPECT_EQ(monitor.name, "Desk");
+    EXPECT_EQ(title(), "Monitor 1");  // the title was made before the field took the text
+    ui.frame();
+    EXPECT_EQ(title(), "Desk");
+    EXPECT_EQ(ui.find(in_window("Name", WidgetKind::text_field)).hint, "Monitor 1");
+    EXPECT_EQ(ui.window("###mon1")->Pos.x, place.x);
+    EXPECT_EQ(ui.window("###mon1")->Pos.y, place.y);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MonitorWindow, WithoutResolutionsShowsAWarningForAbsentAndEmptyMaps) {
+    for (const std::optional<ModeMap>& modes : {std::optional<ModeMap>(), std::optional<ModeMap>(ModeMap{})}) {
+        SCOPED_TRACE(modes ? "empty map" : "absent map");
+        start(modes);
+        const ui::WidgetDescription warning = ui.find(in_window(no_resolutions, WidgetKind::label));
+        EXPECT_EQ(warning.hover_text, "Add a resolution to setup");
+        const std::vector<ImDrawVert> drawn = ui.vertices_in(warning.rect);
+        ASSERT_FALSE(drawn.empty());
+        for (const ImDrawVert& v : drawn) EXPECT_EQ(v.col, ui::warning_colour);
+        // The warning sign is drawn, not replaced by ImGui's sign for a missing glyph.
+        EXPECT_FALSE(std::string(warning.label).ends_with("?"));
+        EXPECT_GT(warning.rect.GetWidth(), ImGui::CalcTextSize("No resolutions ").x + 5.0f);
+    }
+}
+
+TEST_F(MonitorWindow, ListsResolutionsInKeyByteOrderLabelledWithTheirOwnSize) {
+    start(ModeMap{
+        {"800x600", mode(800, 600, {rate(60)})},
+        {"1024x768", mode(1024, 768, {pending_rate(60)}, true)},
+        {"1x1", mode(1920, 1080, {rate(60)})},  // a key read from a file that does not match
+    });
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Name", "*1024x768", "1920x1080", "800x600"}));
+}
+
+// A click on a "-" of the window; `header` opens that resolution's rates first.
+struct Removal {
+    const char* name;
+    ModeMap modes;
+    bool enabled;
+    std::optional<int> header;
+    int minus;  // which "-" of the window, in drawing order
+    ModeMap after = {};
+};
+
+TEST_F(MonitorWindow, LosingTheLastResolutionSwitchesOffAndTellsTheDriver) {
+    const Removal cases[] = {
+        {"last rate", {{"1920x1080", mode(1920, 1080, {rate(60)})}}, true, 0, 1},
+        {"last rate, pending, monitor off",
+         {{"1920x1080", mode(1920, 1080, {pending_rate(60)}, true)}}, false, 0, 1},
+        {"the resolution's own -", {{"1920x1080", mode(1920, 1080, {rate(60), rate(75)})}}, true,
+         std::nullopt, 0},
+        {"the resolution's own -, pending, off", {{"1920x1080", mode(1920, 1080, {}, true)}}, false,
+         std::nullopt, 0},
+    };
+    for (const Removal& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.enabled = c.enabled;
+        start(c.modes);
+        if (c.header) {
+            open_header(*c.header);
+            ui.frames(2);
+        }
+        ui.click(in_window("-", WidgetKind::button, c.minus));
+        EXPECT_EQ(monitor.monitor.modes, ModeMap{});
+        EXPECT_FALSE(monitor.enabled);
+        EXPECT_EQ(messages(), remove_1);
+        ui.frame();
+        EXPECT_NE(ui.try_find(in_window(no_resolutions, WidgetKind::label)), nullptr);
+    }
+}
+
+TEST_F(MonitorWindow, RemovalsThatLeaveResolutionsSendNothing) {
+    const Removal cases[] = {
+        {"a rate among others", {{"1920x1080", mode(1920, 1080, {rate(60), rate(75), pending_rate(90)})}},
+         true, 0, 2, {{"1920x1080", mode(1920, 1080, {rate(60), pending_rate(90)})}}},
+        {"the last rate of one of two resolutions",
+         {{"1920x1080", mode(1920, 1080, {rate(60)})}, {"800x600", mode(800, 600, {rate(60)})}}, true, 0, 1,
+         {{"800x600", mode(800, 600, {rate(60)})}}},
+        {"one of two resolutions",
+         {{"1920x1080", mode(1920, 1080, {rate(60)})}, {"800x600", mode(800, 600, {rate(60)})}}, false,
+         std::nullopt, 1, {{"1920x1080", mode(1920, 1080, {rate(60)})}}},
+    };
+    for (const Removal& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.enabled = c.enabled;
+        start(c.modes);
+        if (c.header) {
+            open_header(*c.header);
+            ui.frames(2);
+        }
+        const std::vector<std::string> before = labels();
+        ui.click(in_window("-", WidgetKind::button, c.minus));
+        EXPECT_EQ(monitor.monitor.modes, c.after);
+        EXPECT_EQ(monitor.enabled, c.enabled);
+        // The rows drawn in the click frame are those from before the click.
+        EXPECT_EQ(labels(), before);
+        ui.frame();
+        EXPECT_NE(labels(), before);
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MonitorWindow, ClearDropsPendingEntriesAndSaveConfirmsThem) {
+    const ModeMap mixed = {
+        {"1920x1080", mode(1920, 1080, {rate(60), pending_rate(75)})},
+        {"800x600", mode(800, 600, {pending_rate(60)}, true)},
+    };
+    const struct {
+        const char* button;
+        ModeMap before;
+        ModeMap after;
+    } cases[] = {
+        {"Clear", mixed, {{"1920x1080", mode(1920, 1080, {rate(60)})}}},
+        {"Clear", {{"800x600", mode(800, 600, {pending_rate(60)}, true)}}, {}},
+        {"Clear", {{"1920x1080", mode(1920, 1080, {pending_rate(60)})}}, {{"1920x1080", mode(1920, 1080, {})}}},
+        {"Save", mixed,
+         {{"1920x1080", mode(1920, 1080, {rate(60), rate(75)})}, {"800x600", mode(800, 600, {rate(60)})}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " on " + std::to_string(c.before.size()) + " resolutions");
+        monitor.enabled = true;
+        start(c.before);
+        ui.click(in_window(c.button, WidgetKind::button));
+        EXPECT_EQ(monitor.monitor.modes, c.after);
+        EXPECT_TRUE(monitor.enabled);
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MonitorWindow, PlusOpensAddResolutionInTheSameFrameAndClosingHidesBoth) {
+    start(std::nullopt);
+    EXPECT_EQ(ui.try_find(in_add_resolution("Width", WidgetKind::text_field)), nullptr);
+    ui.click(in_window("+", WidgetKind::button));
+    EXPECT_TRUE(monitor.add_resolution_open);
+    EXPECT_NE(ui.try_find(in_add_resolution("Width", WidgetKind::text_field)), nullptr);
+    ui.frames(2);
+
+    ui.click_close_button("###mon1");
+    EXPECT_FALSE(monitor.window_open);
+    EXPECT_TRUE(monitor.add_resolution_open);
+    ui.frame();
+    EXPECT_TRUE(ui.widgets().empty());
+
+    monitor.window_open = true;  // as the main window does when the row is clicked
+    ui.frames(2);
+    EXPECT_NE(ui.try_find(in_window("Name", WidgetKind::text_field)), nullptr);
+    EXPECT_NE(ui.try_find(in_add_resolution("Width", WidgetKind::text_field)), nullptr);
+
+    ui.click_close_button("###add_res1");
+    EXPECT_FALSE(monitor.add_resolution_open);
+    EXPECT_TRUE(monitor.window_open);
+    ui.frame();
+    EXPECT_EQ(ui.try_find(in_add_resolution("Width", WidgetKind::text_field)), nullptr);
+    EXPECT_NE(ui.try_find(in_window("Name", WidgetKind::text_field)), nullptr);
+}
+
+// As the main window shows it: from within a cell of its own grid.
+TEST_F(MonitorWindow, OpensBesideTheWindowItIsShownFrom) {
+    draw = [this] {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::Begin("Monitor Settings", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        if (ui::begin_grid("monitors", 2, {})) {
+            ImGui::TableNextRow();
+            ui::grid_cell();
+            if (monitor.window_open) monitor_window::show(client, monitor);
+            ui::label("Monitor 1");
+            ui::grid_cell();
+            ui::label("after");
+            ui::end_grid();
+        }
+        ImGui::End();
+    };
+    monitor.window_open = false;
+    start(std::nullopt);
+    monitor.window_open = true;  // opened later, as by a click on its row
+    ui.frames(2);
+    ui.click(in_window("+", WidgetKind::button));
+    ui.frames(2);
+
+    const ImGuiWindow& settings = *ui.window("Monitor Settings");
+    const ImGuiWindow& window = *ui.window("###mon1");
+    const ImGuiWindow& add = *ui.window("###add_res1");
+    EXPECT_GE(window.Pos.x, settings.Pos.x + settings.Size.x);
+    EXPECT_GE(add.Pos.x, window.Pos.x + window.Size.x);
+    // The main window's grid goes on where it stood.
+    const ui::WidgetDescription after = ui.find({.window = "Monitor Settings", .label = "after"});
+    EXPECT_GT(after.rect.Min.x, ui.find({.window = "Monitor Settings", .label = "Monitor 1"}).rect.Max.x);
+}
+
+// Edits recorded in one frame, applied in their fixed order.
+TEST_F(MonitorWindow, DeferredEditsApplyRemovalsBeforeTheAddition) {
+    using monitor_window::DeferredEdits;
+    using monitor_window::RateToAdd;
+    using monitor_window::RateToRemove;
+    const ModeMap two = {
+        {"1920x1080", mode(1920, 1080, {rate(60), rate(75)})},
+        {"800x600", mode(800, 600, {rate(60)})},
+    };
+    const struct {
+        const char* name;
+        DeferredEdits edits;
+        ModeMap after;
+        std::uint32_t input_after;
+    } cases[] = {
+        {"the removed rate may come back", {RateToRemove{"1920x1080", 0}, {}, RateToAdd{"1920x1080", 60}},
+         {{"1920x1080", mode(1920, 1080, {rate(75), pending_rate(60)})}, {"800x600", mode(800, 600, {rate(60)})}},
+         0},
+        {"no rate is added to a resolution that went with its last rate",
+         {RateToRemove{"800x600", 0}, {}, RateToAdd{"800x600", 90}},
+         {{"1920x1080", mode(1920, 1080, {rate(60), rate(75)})}}, 90},
+        {"nor to a removed resolution", {{}, "1920x1080", RateToAdd{"1920x1080", 90}},
+         {{"800x600", mode(800, 600, {rate(60)})}}, 90},
+        {"a duplicate rate is ignored", {{}, {}, RateToAdd{"800x600", 60}}, two, 90},
+        {"keys that are gone do nothing", {RateToRemove{"1x1", 0}, "2x2", RateToAdd{"3x3", 90}}, two, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.monitor.modes = two;
+        monitor.new_refresh_rate = 90;
+        monitor.enabled = true;
+        monitor_window::apply_deferred_edits(monitor, c.edits, client);
+        EXPECT_EQ(monitor.monitor.modes, c.after);
+        EXPECT_EQ(monitor.new_refresh_rate, c.input_after);
+        EXPECT_TRUE(monitor.enabled);
+    }
+    EXPECT_TRUE(messages().empty());
+
+    // A frame's two removals of the last resolution tell the driver once.
+    monitor.monitor.modes = ModeMap{{"800x600", mode(800, 600, {rate(60)})}};
+    monitor_window::apply_deferred_edits(monitor, {RateToRemove{"800x600", 0}, "800x600", {}}, client);
+    EXPECT_EQ(monitor.monitor.modes, ModeMap{});
+    EXPECT_FALSE(monitor.enabled);
+    EXPECT_EQ(messages(), remove_1);
+}
+
+} // namespace
