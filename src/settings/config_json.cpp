@@ -212,7 +212,9 @@ private:
     bool skip_scalar();
 
     // Tokens.
-    int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : kEnd; }
+    int peek() const {
+        return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : kEnd;
+    }
     void skip_whitespace();
     bool literal(std::string_view word);
     bool expect(char c);
@@ -223,7 +225,9 @@ private:
     std::size_t pos_ = 0;
     std::size_t fault_at_ = 0;
     std::string fault_;
-    std::string key_;  // the key of the member being read, reused to spare allocations
+    // The key of the member being read, reused to spare allocations; read_record looks at
+    // it only before the member's value, which may hold records of its own.
+    std::string key_;
 };
 
 void Reader::skip_whitespace() {
@@ -242,7 +246,8 @@ bool Reader::literal(std::string_view word) {
 
 bool Reader::expect(char c) {
     skip_whitespace();
-    if (peek() != static_cast<unsigned char>(c)) return fail(pos_, std::string("expected '") + c + "'");
+    if (peek() != static_cast<unsigned char>(c))
+        return fail(pos_, std::string("expected '") + c + "'");
     ++pos_;
     return true;
 }
@@ -313,7 +318,8 @@ bool Reader::read_record(std::string_view record, const Member (&members)[N],
             if (member == N) {
                 if (!skip_value()) return false;
             } else {
-                if (seen[member]) return fail(key_at, in_quotes(key_) + " occurs twice in " + std::string(record));
+                if (seen[member])
+                    return fail(key_at, in_quotes(key_) + " occurs twice in " + std::string(record));
                 seen[member] = true;
                 if (!read_member(member)) return false;
             }
@@ -321,7 +327,8 @@ bool Reader::read_record(std::string_view record, const Member (&members)[N],
         }
         for (std::size_t member = 0; member < N; ++member)
             if (members[member].required && !seen[member])
-                return fail(start, "no " + in_quotes(members[member].key) + " in " + std::string(record));
+                return fail(start,
+                            "no " + in_quotes(members[member].key) + " in " + std::string(record));
         return true;
     }
     if (peek() == '[') {
@@ -442,7 +449,9 @@ bool Reader::read_key(std::string& key) {
 bool Reader::read_u32(std::uint32_t& value, std::string_view key) {
     skip_whitespace();
     const std::size_t start = pos_;
-    const auto not_u32 = [&] { return fail(start, in_quotes(key) + " must be an unsigned 32-bit integer"); };
+    const auto not_u32 = [&] {
+        return fail(start, in_quotes(key) + " must be an unsigned 32-bit integer");
+    };
     if (peek() != '-' && !is_digit(peek())) return not_u32();
     if (!scan_number()) return false;
     std::uint64_t number = 0;

@@ -21,7 +21,8 @@ struct RegistryKey::Handle {
 namespace {
 
 std::filesystem::path registry_root() {
-    if (const char* root = std::getenv("QUORVEX_REGISTRY_ROOT"); root && root[0] == '/') return root;
+    const char* root = std::getenv("QUORVEX_REGISTRY_ROOT");
+    if (root && root[0] == '/') return root;
     return "/var/lib/quorvex/registry";
 }
 
@@ -52,7 +53,8 @@ Result<RegistryKey> RegistryKey::open_local_machine(std::string_view subkey) {
     // Open, else create with the missing parents, as the Windows calls would.
     if (!writable_folder(handle->folder)) {
         if (Result<void> made = create_folders(handle->folder); !made) return made.error();
-        if (Result<void> writable = writable_folder(handle->folder); !writable) return writable.error();
+        if (Result<void> writable = writable_folder(handle->folder); !writable)
+            return writable.error();
     }
     return RegistryKey(std::move(handle));
 }

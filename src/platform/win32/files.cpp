@@ -38,7 +38,8 @@ Result<HANDLE> create_temporary_beside(const std::filesystem::path& path,
                                        std::filesystem::path& temporary) {
     for (unsigned attempt = 0;; ++attempt) {
         temporary = path;
-        temporary += "." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(attempt) + ".tmp";
+        temporary += "." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(attempt) +
+                     ".tmp";
         const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -61,7 +62,8 @@ Result<void> create_folders(const std::filesystem::path& folder) {
         const DWORD error = GetLastError();
         if (error != ERROR_ALREADY_EXISTS) return win32_error(error);
         const DWORD attributes = GetFileAttributesW(folder.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return {};
         return win32_error(ERROR_ALREADY_EXISTS);
     };
     Result<void> made = make();
@@ -83,7 +85,8 @@ Result<std::string> read_file(const std::filesystem::path& path) {
     char buffer[65536];
     for (;;) {
         DWORD count = 0;
-        if (!ReadFile(file.handle, buffer, sizeof buffer, &count, nullptr)) return last_system_error();
+        if (!ReadFile(file.handle, buffer, sizeof buffer, &count, nullptr))
+            return last_system_error();
         if (count == 0) return content;
         content.append(buffer, count);
     }

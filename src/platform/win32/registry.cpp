@@ -36,7 +36,8 @@ Result<RegistryKey> RegistryKey::open_local_machine(std::string_view subkey) {
     auto handle = std::make_unique<Handle>();
     // No view flag: a 64-bit process sees the 64-bit view. Any failure to open, whatever
     // the error, leads to the create call.
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(name), 0, KEY_WRITE, &handle->key) != ERROR_SUCCESS) {
+    const LSTATUS opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(name), 0, KEY_WRITE, &handle->key);
+    if (opened != ERROR_SUCCESS) {
         handle->key = nullptr;
         DWORD disposition = 0;  // created or opened: either will do
         const LSTATUS status =
