@@ -3,9 +3,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,23 @@
 namespace {
 
 Display* as_display(void* display) { return static_cast<Display*>(display); }
+
+// GLFW and Mesa load these at run time and unload them again; what they leak then shows in
+// the sanitizer build's leak check without a module name, so tests/shell/lsan.supp could
+// not tell it from ours. Loaded once more and never unloaded, they keep their names.
+void keep_system_libraries_loaded() {
+    for (const char* library : {"libGLX_mesa.so.0", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2",
+                                "libXinerama.so.1", "libXxf86vm.so.1", "libX11-xcb.so.1"})
+        ::dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+    // The software renderer sits in the drivers folder beside Mesa's GLX library.
+    if (void* mesa = ::dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_NOLOAD)) {
+        Dl_info info{};
+        if (::dladdr(::dlsym(mesa, "__glx_Main"), &info) && info.dli_fname) {
+            const auto driver = std::filesystem::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
+            ::dlopen(driver.c_str(), RTLD_LAZY | RTLD_NODELETE);
+        }
+    }
+}
 
 } // namespace
 
@@ -36,6 +55,7 @@ std::optional<VirtualDisplay> VirtualDisplay::start(std::string& why_not, int wi
     // The tests talk to the display from two threads, each on its own connection; Xlib's
     // shared state needs its locks for that, set up before the first connection.
     XInitThreads();
+    keep_system_libraries_loaded();
     const std::optional<std::filesystem::path> xvfb = find_program("Xvfb");
     if (!xvfb) {
         why_not = "Xvfb is not installed (Debian package xvfb); this test needs a display";
@@ -51,6 +71,8 @@ std::optional<VirtualDisplay> VirtualDisplay::start(std::string& why_not, int wi
     const std::string fd = std::to_string(number_pipe[1]);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // The server goes with the test, also when the test is killed.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::close(number_pipe[0]);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
