@@ -29,9 +29,10 @@ public:
         if (!started_) {
             started_ = true;
             const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-            std::printf("first-frame %lld\n",
-                        static_cast<long long>(
-                            std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count()));
+            std::printf(
+                "first-frame %lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count()));
             std::fflush(stdout);
             second_start_ = now;
         }
@@ -66,7 +67,8 @@ void draw_demo(DemoState& state) {
     ImGui::SameLine();
     ImGui::Text("%d clicks", state.clicks);
     ImGui::Checkbox("Animate", &state.animate);
-    const float phase = state.animate ? static_cast<float>(std::fmod(ImGui::GetTime(), 2.0) / 2.0) : 0.0f;
+    const float phase =
+        state.animate ? static_cast<float>(std::fmod(ImGui::GetTime(), 2.0) / 2.0) : 0.0f;
     ImGui::ProgressBar(phase, ImVec2(ui::points(300), 0));
     if (state.animate) ui::request_repaint();
     ImGui::End();
@@ -91,7 +93,8 @@ int run_poll_loop() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, GLFW_TRUE);
-    GLFWwindow* window = glfwCreateWindow(1000, 800, "Quorvex Control (poll loop)", nullptr, nullptr);
+    GLFWwindow* window =
+        glfwCreateWindow(1000, 800, "Quorvex Control (poll loop)", nullptr, nullptr);
     if (!window) return 1;
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);

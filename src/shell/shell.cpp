@@ -43,7 +43,8 @@ struct ImGuiContextScope {
 
 struct GlfwBackend {
     bool started;
-    explicit GlfwBackend(GLFWwindow* window) : started(ImGui_ImplGlfw_InitForOpenGL(window, true)) {}
+    explicit GlfwBackend(GLFWwindow* window)
+        : started(ImGui_ImplGlfw_InitForOpenGL(window, true)) {}
     ~GlfwBackend() {
         if (started) ImGui_ImplGlfw_Shutdown();
     }

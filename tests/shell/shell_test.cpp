@@ -24,7 +24,7 @@ struct Probe {
     std::atomic<int> updates{0};
     std::atomic<int> close_requests{0};
     std::atomic<bool> destroyed{false};
-    std::function<void(int frame)> on_update;                       // on the main thread
+    std::function<void(int frame)> on_update;  // on the main thread
     std::function<bool(int request)> answer_close = [](int) { return true; };
     std::optional<ImVec4> clear;
 };
@@ -60,9 +60,9 @@ shell::CreateApp create_probe(Probe& probe) {
 
 // Runs the shell on this thread while `user` acts on its window from another one; `user`
 // ends by letting the window close.
-platform::Result<void, shell::ShellError> run_with_user(
-    const shell::WindowOptions& options, const shell::CreateApp& create,
-    const std::function<void(XClient&, XClient::WindowId)>& user) {
+platform::Result<void, shell::ShellError>
+run_with_user(const shell::WindowOptions& options, const shell::CreateApp& create,
+              const std::function<void(XClient&, XClient::WindowId)>& user) {
     // Joined also when a FatalError leaves shell::run.
     std::jthread user_thread([&] {
         XClient x;
@@ -81,9 +81,9 @@ void close_after_first_frame(Probe& probe, XClient& x, XClient::WindowId window)
     x.request_close(window);
 }
 
-#define START_DISPLAY(name, ...)                                                 \
-    std::string why_not;                                                         \
-    std::optional<VirtualDisplay> name = VirtualDisplay::start(why_not, __VA_ARGS__); \
+#define START_DISPLAY(name, ...)                                                                   \
+    std::string why_not;                                                                           \
+    std::optional<VirtualDisplay> name = VirtualDisplay::start(why_not, __VA_ARGS__);              \
     if (!name) GTEST_SKIP() << why_not
 
 TEST(Shell, OpensTheWindowCentredAtItsSizeCreatesOnceAndClosesOnRequest) {
@@ -125,17 +125,17 @@ TEST(Shell, ACloseHookThatRefusesKeepsTheWindowOpenAndDrawing) {
     START_DISPLAY(display, 1280, 1024);
     Probe probe;
     probe.answer_close = [](int request) { return request >= 2; };
-    auto result = run_with_user(shell::WindowOptions{}, create_probe(probe),
-                                [&](XClient& x, XClient::WindowId window) {
-        ASSERT_TRUE(eventually([&] { return probe.updates > 0; }));
-        x.request_close(window);
-        ASSERT_TRUE(eventually([&] { return probe.close_requests == 1; }));
-        const int frames = probe.updates;
-        EXPECT_TRUE(eventually([&] { return probe.updates > frames; }));
-        EXPECT_TRUE(x.find_window(kTitle));
-        EXPECT_FALSE(probe.destroyed);
-        x.request_close(window);
-    });
+    auto result = run_with_user(
+        shell::WindowOptions{}, create_probe(probe), [&](XClient& x, XClient::WindowId window) {
+            ASSERT_TRUE(eventually([&] { return probe.updates > 0; }));
+            x.request_close(window);
+            ASSERT_TRUE(eventually([&] { return probe.close_requests == 1; }));
+            const int frames = probe.updates;
+            EXPECT_TRUE(eventually([&] { return probe.updates > frames; }));
+            EXPECT_TRUE(x.find_window(kTitle));
+            EXPECT_FALSE(probe.destroyed);
+            x.request_close(window);
+        });
     ASSERT_TRUE(result.ok()) << result.error().description;
     EXPECT_EQ(probe.close_requests, 2);
     EXPECT_TRUE(probe.destroyed);
@@ -192,12 +192,14 @@ TEST(Shell, ClearsEachFrameToThePremultipliedClearColourBeforeUpdate) {
         };
         shell::WindowOptions options;
         options.transparent = c.transparent;
-        auto result = run_with_user(options, create_probe(probe), [&](XClient& x, XClient::WindowId window) {
-            close_after_first_frame(probe, x, window);
-        });
+        auto result =
+            run_with_user(options, create_probe(probe), [&](XClient& x, XClient::WindowId window) {
+                close_after_first_frame(probe, x, window);
+            });
         ASSERT_TRUE(result.ok()) << result.error().description;
         for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(pixel[i], c.rgba[i], 1) << "channel " << i << (c.transparent ? ", transparent" : "");
+            EXPECT_NEAR(pixel[i], c.rgba[i], 1)
+                << "channel " << i << (c.transparent ? ", transparent" : "");
     }
 }
 
@@ -213,16 +215,16 @@ TEST(Shell, DrawsWhileRepaintsAreRequestedAtMostAtTheRefreshRateAndIdlesOtherwis
         if (frame < kAnimated) ui::request_repaint();
     };
     int idle_frames = -1;
-    auto result = run_with_user(shell::WindowOptions{}, create_probe(probe),
-                                [&](XClient& x, XClient::WindowId window) {
-        // No input at all: the repaint requests alone keep frames coming.
-        ASSERT_TRUE(eventually([&] { return probe.updates >= kAnimated; }));
-        std::this_thread::sleep_for(300ms);
-        const int settled = probe.updates;
-        std::this_thread::sleep_for(500ms);
-        idle_frames = probe.updates - settled;
-        x.request_close(window);
-    });
+    auto result = run_with_user(
+        shell::WindowOptions{}, create_probe(probe), [&](XClient& x, XClient::WindowId window) {
+            // No input at all: the repaint requests alone keep frames coming.
+            ASSERT_TRUE(eventually([&] { return probe.updates >= kAnimated; }));
+            std::this_thread::sleep_for(300ms);
+            const int settled = probe.updates;
+            std::this_thread::sleep_for(500ms);
+            idle_frames = probe.updates - settled;
+            x.request_close(window);
+        });
     ASSERT_TRUE(result.ok()) << result.error().description;
     EXPECT_LE(idle_frames, 1) << "frames were drawn with nothing to draw";
     // Vertical sync does not throttle under Xvfb: the loop's own cap at the display's rate
@@ -255,18 +257,20 @@ TEST(Shell, AFatalErrorShowsOneBoxOverTheWindowThenLeavesThroughTheShell) {
             };
         std::optional<XClient::WindowId> owner;
         const FatalError error = expect_fatal([&] {
-            (void)run_with_user(shell::WindowOptions{}, create_probe(probe),
-                                [&](XClient& x, XClient::WindowId window) {
-                if (c.in_close_hook) close_after_first_frame(probe, x, window);
-                const std::optional<XClient::WindowId> box = x.wait_for_window("Oh no :(");
-                ASSERT_TRUE(box);
-                owner = x.transient_for(*box);
-                EXPECT_EQ(owner, window) << "the box is owned by the active main window";
-                ASSERT_TRUE(eventually([&] { return x.input_focus() == *box; }));
-                EXPECT_EQ(run_child(*xdotool, {"key", "Return"}).exit_status, 0);
-            });
+            (void)run_with_user(
+                shell::WindowOptions{}, create_probe(probe),
+                [&](XClient& x, XClient::WindowId window) {
+                    if (c.in_close_hook) close_after_first_frame(probe, x, window);
+                    const std::optional<XClient::WindowId> box = x.wait_for_window("Oh no :(");
+                    ASSERT_TRUE(box);
+                    owner = x.transient_for(*box);
+                    EXPECT_EQ(owner, window) << "the box is owned by the active main window";
+                    ASSERT_TRUE(eventually([&] { return x.input_focus() == *box; }));
+                    EXPECT_EQ(run_child(*xdotool, {"key", "Return"}).exit_status, 0);
+                });
         });
-        EXPECT_EQ(error.message, c.in_close_hook ? "the save failed" : "the frame failed") << c.where;
+        EXPECT_EQ(error.message, c.in_close_hook ? "the save failed" : "the frame failed")
+            << c.where;
         EXPECT_EQ(boxes_shown, 1) << c.where;
         EXPECT_TRUE(probe.destroyed) << c.where;
         EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << c.where;
@@ -275,10 +279,9 @@ TEST(Shell, AFatalErrorShowsOneBoxOverTheWindowThenLeavesThroughTheShell) {
 
     // Torn down cleanly: the shell starts again in the same process.
     Probe probe;
-    auto result = run_with_user(shell::WindowOptions{}, create_probe(probe),
-                                [&](XClient& x, XClient::WindowId window) {
-        close_after_first_frame(probe, x, window);
-    });
+    auto result = run_with_user(
+        shell::WindowOptions{}, create_probe(probe),
+        [&](XClient& x, XClient::WindowId window) { close_after_first_frame(probe, x, window); });
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(probe.creates, 1);
 }
@@ -288,7 +291,8 @@ TEST(Shell, WithoutADisplayRunFailsWithADescriptionAndCreatesNothing) {
     Probe probe;
     const auto result = shell::run(kTitle, shell::WindowOptions{}, create_probe(probe));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().description.rfind("could not start GLFW: ", 0), 0u) << result.error().description;
+    EXPECT_EQ(result.error().description.rfind("could not start GLFW: ", 0), 0u)
+        << result.error().description;
     EXPECT_GT(result.error().description.size(), std::string("could not start GLFW: ").size());
     EXPECT_EQ(probe.creates, 0);
 }

@@ -17,8 +17,9 @@ class AppsUseLightTheme {
 public:
     explicit AppsUseLightTheme(std::optional<DWORD> value) {
         saved_size_ = sizeof saved_;
-        had_value_ = RegGetValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", RRF_RT_REG_DWORD,
-                                  nullptr, &saved_, &saved_size_) == ERROR_SUCCESS;
+        had_value_ =
+            RegGetValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", RRF_RT_REG_DWORD,
+                         nullptr, &saved_, &saved_size_) == ERROR_SUCCESS;
         set(value);
     }
     ~AppsUseLightTheme() { set(had_value_ ? std::optional<DWORD>(saved_) : std::nullopt); }
@@ -26,8 +27,8 @@ public:
 private:
     static void set(std::optional<DWORD> value) {
         if (value)
-            RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", REG_DWORD, &*value,
-                            sizeof *value);
+            RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", REG_DWORD,
+                            &*value, sizeof *value);
         else
             RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme");
     }
@@ -48,7 +49,8 @@ TEST(SystemTheme, FollowsTheUsersAppsUseLightThemeSetting) {
     };
     for (const Case& c : cases) {
         AppsUseLightTheme setting(c.value);
-        EXPECT_EQ(platform::system_theme(), c.theme) << (c.value ? static_cast<long>(*c.value) : -1L);
+        EXPECT_EQ(platform::system_theme(), c.theme)
+            << (c.value ? static_cast<long>(*c.value) : -1L);
     }
 }
 

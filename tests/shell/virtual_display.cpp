@@ -22,14 +22,16 @@ Display* as_display(void* display) { return static_cast<Display*>(display); }
 // the sanitizer build's leak check without a module name, so tests/shell/lsan.supp could
 // not tell it from ours. Loaded once more and never unloaded, they keep their names.
 void keep_system_libraries_loaded() {
-    for (const char* library : {"libGLX_mesa.so.0", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2",
-                                "libXinerama.so.1", "libXxf86vm.so.1", "libX11-xcb.so.1"})
+    for (const char* library :
+         {"libGLX_mesa.so.0", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2", "libXinerama.so.1",
+          "libXxf86vm.so.1", "libX11-xcb.so.1"})
         ::dlopen(library, RTLD_LAZY | RTLD_NODELETE);
     // The software renderer sits in the drivers folder beside Mesa's GLX library.
     if (void* mesa = ::dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_NOLOAD)) {
         Dl_info info{};
         if (::dladdr(::dlsym(mesa, "__glx_Main"), &info) && info.dli_fname) {
-            const auto driver = std::filesystem::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
+            const auto driver =
+                std::filesystem::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
             ::dlopen(driver.c_str(), RTLD_LAZY | RTLD_NODELETE);
         }
     }
@@ -43,7 +45,8 @@ std::optional<std::filesystem::path> find_program(const std::string& name) {
     for (std::size_t start = 0; start <= folders.size();) {
         std::size_t end = folders.find(':', start);
         if (end == std::string::npos) end = folders.size();
-        const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / name;
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(start, end - start)) / name;
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
@@ -154,8 +157,8 @@ std::optional<std::string> XClient::text_property(WindowId window, const std::st
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     const Atom name = XInternAtom(display, property.c_str(), False);
-    if (XGetWindowProperty(display, window, name, 0, 1 << 16, False, AnyPropertyType, &type, &format,
-                           &count, &remaining, &data) != Success ||
+    if (XGetWindowProperty(display, window, name, 0, 1 << 16, False, AnyPropertyType, &type,
+                           &format, &count, &remaining, &data) != Success ||
         type == None) {
         if (data) XFree(data);
         return std::nullopt;
@@ -193,13 +196,16 @@ std::optional<XClient::WindowId> XClient::find_window(const std::string& title) 
     Window parent = None;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return std::nullopt;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return std::nullopt;
     std::optional<WindowId> found;
     for (unsigned int i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+        if (!XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
             continue;
-        if (text_property(children[i], "_NET_WM_NAME") == title || text_property(children[i], "WM_NAME") == title)
+        if (text_property(children[i], "_NET_WM_NAME") == title ||
+            text_property(children[i], "WM_NAME") == title)
             found = children[i];
     }
     if (children) XFree(children);
@@ -266,7 +272,8 @@ void XClient::request_close(WindowId window) {
 
 XClient::WindowId XClient::create_focused_window(const std::string& title) {
     Display* display = as_display(display_);
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 400, 300, 0, 0, 0);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 400, 300, 0, 0, 0);
     XStoreName(display, window, title.c_str());
     const unsigned long pid = static_cast<unsigned long>(::getpid());
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
@@ -275,7 +282,8 @@ XClient::WindowId XClient::create_focused_window(const std::string& title) {
     XSync(display, False);
     eventually([&] {
         XWindowAttributes attributes{};
-        return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+        return XGetWindowAttributes(display, window, &attributes) &&
+               attributes.map_state == IsViewable;
     });
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);

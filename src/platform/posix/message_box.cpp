@@ -40,7 +40,8 @@ struct Connection {
 class IgnoreXErrors {
 public:
     explicit IgnoreXErrors(Display* display)
-        : display_(display), previous_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+        : display_(display), previous_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {
+    }
     ~IgnoreXErrors() {
         XSync(display_, False);
         XSetErrorHandler(previous_);
@@ -131,7 +132,8 @@ std::vector<std::string> wrap_lines(Display* display, XftFont* font, std::string
                 std::size_t cut = word.size();
                 while (!fits(word.substr(0, cut))) {
                     std::size_t shorter = cut - 1;
-                    while (shorter > 0 && (static_cast<unsigned char>(word[shorter]) & 0xC0) == 0x80)
+                    while (shorter > 0 &&
+                           (static_cast<unsigned char>(word[shorter]) & 0xC0) == 0x80)
                         --shorter;
                     if (shorter == 0) break;
                     cut = shorter;
@@ -149,7 +151,8 @@ std::vector<std::string> wrap_lines(Display* display, XftFont* font, std::string
 
 XftColor colour(Display* display, int screen, unsigned red, unsigned green, unsigned blue) {
     XftColor result{};
-    const XRenderColor value{static_cast<unsigned short>(red * 257), static_cast<unsigned short>(green * 257),
+    const XRenderColor value{static_cast<unsigned short>(red * 257),
+                             static_cast<unsigned short>(green * 257),
                              static_cast<unsigned short>(blue * 257), 0xFFFF};
     XftColorAllocValue(display, DefaultVisual(display, screen), DefaultColormap(display, screen),
                        &value, &result);
@@ -179,8 +182,8 @@ Layout lay_out(Display* display, int screen, XftFont* font, std::string_view tex
     Layout layout;
     const int line_height = font->ascent + font->descent;
     const int margin = line_height * 3 / 2;
-    const int max_text_width =
-        std::max(line_height * 4, std::min(line_height * 32, DisplayWidth(display, screen) * 3 / 4));
+    const int max_text_width = std::max(
+        line_height * 4, std::min(line_height * 32, DisplayWidth(display, screen) * 3 / 4));
     layout.lines = wrap_lines(display, font, text, max_text_width);
     int widest = 0;
     for (const std::string& line : layout.lines)
@@ -190,13 +193,15 @@ Layout lay_out(Display* display, int screen, XftFont* font, std::string_view tex
     layout.text_x = margin;
     layout.text_y = margin;
     layout.bar_y = margin * 2 + line_height * static_cast<int>(layout.lines.size());
-    const int button_width = std::max(line_height * 6, text_width(display, font, "OK") + line_height * 2);
+    const int button_width =
+        std::max(line_height * 6, text_width(display, font, "OK") + line_height * 2);
     const int button_height = line_height * 7 / 4;
     const int bar_padding = line_height * 3 / 4;
-    layout.width = std::max({widest + margin * 2, button_width + bar_padding * 2, line_height * 16});
+    layout.width =
+        std::max({widest + margin * 2, button_width + bar_padding * 2, line_height * 16});
     layout.height = layout.bar_y + button_height + bar_padding * 2;
-    layout.button = {layout.width - bar_padding - button_width, layout.bar_y + bar_padding, button_width,
-                     button_height};
+    layout.button = {layout.width - bar_padding - button_width, layout.bar_y + bar_padding,
+                     button_width, button_height};
     return layout;
 }
 
@@ -206,8 +211,7 @@ public:
         : display_(display), screen_(DefaultScreen(display)), font_(font),
           layout_(lay_out(display, screen_, font, text)),
           background_(colour(display, screen_, 255, 255, 255)),
-          bar_(colour(display, screen_, 240, 240, 240)),
-          ink_(colour(display, screen_, 0, 0, 0)),
+          bar_(colour(display, screen_, 240, 240, 240)), ink_(colour(display, screen_, 0, 0, 0)),
           button_(colour(display, screen_, 225, 225, 225)),
           button_pressed_(colour(display, screen_, 204, 228, 247)),
           button_border_(colour(display, screen_, 0, 120, 215)) {
@@ -232,9 +236,10 @@ public:
         attributes.background_pixel = background_.pixel;
         attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
                                 VisibilityChangeMask | StructureNotifyMask;
-        window_ = XCreateWindow(display, root, x, y, static_cast<unsigned>(layout_.width),
-                                static_cast<unsigned>(layout_.height), 0, CopyFromParent, InputOutput,
-                                CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+        window_ =
+            XCreateWindow(display, root, x, y, static_cast<unsigned>(layout_.width),
+                          static_cast<unsigned>(layout_.height), 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWBackPixel | CWEventMask, &attributes);
         describe_to_window_manager(caption, owner, x, y);
         gc_ = XCreateGC(display, window_, 0, nullptr);
         draw_ = XftDrawCreate(display, window_, DefaultVisual(display, screen_),
@@ -246,8 +251,10 @@ public:
         XftDrawDestroy(draw_);
         XFreeGC(display_, gc_);
         if (!window_destroyed_) XDestroyWindow(display_, window_);
-        for (XftColor* c : {&background_, &bar_, &ink_, &button_, &button_pressed_, &button_border_})
-            XftColorFree(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), c);
+        for (XftColor* c :
+             {&background_, &bar_, &ink_, &button_, &button_pressed_, &button_border_})
+            XftColorFree(display_, DefaultVisual(display_, screen_),
+                         DefaultColormap(display_, screen_), c);
         XFlush(display_);
     }
 
@@ -317,7 +324,8 @@ private:
     void set_atoms(const char* property, std::initializer_list<Atom> values) {
         const std::vector<Atom> list(values);
         XChangeProperty(display_, window_, atom(property), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+                        reinterpret_cast<const unsigned char*>(list.data()),
+                        static_cast<int>(list.size()));
     }
 
     void describe_to_window_manager(std::string_view caption, Window owner, int x, int y) {
@@ -354,7 +362,8 @@ private:
     }
 
     void text(int x, int baseline, std::string_view line) {
-        XftDrawStringUtf8(draw_, &ink_, font_, x, baseline, reinterpret_cast<const FcChar8*>(line.data()),
+        XftDrawStringUtf8(draw_, &ink_, font_, x, baseline,
+                          reinterpret_cast<const FcChar8*>(line.data()),
                           static_cast<int>(line.size()));
     }
 
@@ -363,7 +372,8 @@ private:
         const Layout& l = layout_;
         fill({0, 0, l.width, l.bar_y}, background_);
         for (std::size_t i = 0; i < l.lines.size(); ++i)
-            text(l.text_x, l.text_y + font_->ascent + static_cast<int>(i) * l.line_height, l.lines[i]);
+            text(l.text_x, l.text_y + font_->ascent + static_cast<int>(i) * l.line_height,
+                 l.lines[i]);
         fill({0, l.bar_y, l.width, l.height - l.bar_y}, bar_);
         // The default button: a frame in the accent colour around its face.
         fill(l.button, button_border_);
@@ -398,7 +408,8 @@ void show_error_box(std::string_view caption, std::string_view text) {
     int render_events = 0;
     int render_errors = 0;
     XRenderQueryExtension(connection.display, &render_events, &render_errors);
-    XftFont* font = XftFontOpenName(connection.display, DefaultScreen(connection.display), "sans-serif-10");
+    XftFont* font =
+        XftFontOpenName(connection.display, DefaultScreen(connection.display), "sans-serif-10");
     if (!font) return write_to_standard_error(caption, text);
     {
         // Invalid UTF-8 is shown as U+FFFD rather than cutting the text short.
