@@ -1,22 +1,16 @@
 #include "ipc/driver_messages.h"
 
-#include <charconv>
+#include "ipc/json_number.h"
 
 namespace {
 
-void write_u32(std::uint32_t value, std::string& buffer) {
-    char digits[10];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    buffer.append(digits, end);
-}
-
 void write_mode(const DriverMode& mode, std::string& buffer) {
     buffer += "{\"width\":";
-    write_u32(mode.width, buffer);
+    append_u32(mode.width, buffer);
     buffer += ",\"height\":";
-    write_u32(mode.height, buffer);
+    append_u32(mode.height, buffer);
     buffer += ",\"refresh_rate\":";
-    write_u32(mode.refresh_rate, buffer);
+    append_u32(mode.refresh_rate, buffer);
     buffer += '}';
 }
 
@@ -28,7 +22,7 @@ void write_driver_monitors(const std::vector<DriverMonitor>& monitors, std::stri
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         if (i != 0) buffer += ',';
         buffer += "{\"id\":";
-        write_u32(monitors[i].id, buffer);
+        append_u32(monitors[i].id, buffer);
         buffer += ",\"modes\":[";
         for (std::size_t k = 0; k < monitors[i].modes.size(); ++k) {
             if (k != 0) buffer += ',';
@@ -51,7 +45,7 @@ std::string command_text(const DriverCommand& command) {
             text += "{\"Remove\":[";
             for (std::size_t i = 0; i < remove.ids.size(); ++i) {
                 if (i != 0) text += ',';
-                write_u32(remove.ids[i], text);
+                append_u32(remove.ids[i], text);
             }
             text += "]}";
         }

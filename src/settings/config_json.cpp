@@ -8,17 +8,13 @@
 #include <optional>
 #include <utility>
 
+#include "ipc/json_number.h"
+
 // ---------------------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------------------
 
 namespace {
-
-void write_u32(std::uint32_t value, std::string& out) {
-    char digits[10];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
 
 // Only the escapes JSON requires; everything else, non-ASCII included, goes out as it is.
 void write_string(std::string_view text, std::string& out) {
@@ -56,14 +52,14 @@ void write_enabled_field(bool enabled, bool first, std::string& out) {
 
 void write_mode(const MonitorMode& mode, std::string& out) {
     out += "{\"width\":";
-    write_u32(mode.width, out);
+    append_u32(mode.width, out);
     out += ",\"height\":";
-    write_u32(mode.height, out);
+    append_u32(mode.height, out);
     out += ",\"refresh_rates\":[";
     for (std::size_t i = 0; i < mode.refresh_rates.size(); ++i) {
         if (i != 0) out += ',';
         out += "{\"rate\":";
-        write_u32(mode.refresh_rates[i].rate, out);
+        append_u32(mode.refresh_rates[i].rate, out);
         out += '}';
     }
     out += "]}";
@@ -71,7 +67,7 @@ void write_mode(const MonitorMode& mode, std::string& out) {
 
 void write_monitor(const Monitor& monitor, std::string& out) {
     out += "{\"id\":";
-    write_u32(monitor.id, out);
+    append_u32(monitor.id, out);
     if (monitor.modes) {
         out += ",\"modes\":{";
         bool first = true;
