@@ -1,7 +1,6 @@
 #include "settings/config_json.h"
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
