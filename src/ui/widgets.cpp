@@ -239,7 +239,8 @@ AreaResponse grid_row_area(ImGuiID id, float margin, ImU32 highlight, float roun
     // drawn after the row stripes and before every cell.
     ImGui::TablePushBackgroundChannel();
     const AreaResponse r = row_area(id, rect);
-    if (r.hovered) ImGui::GetWindowDrawList()->AddRectFilled(rect.Min, rect.Max, highlight, rounding);
+    if (r.hovered)
+        ImGui::GetWindowDrawList()->AddRectFilled(rect.Min, rect.Max, highlight, rounding);
     ImGui::TablePopBackgroundChannel();
     return r;
 }

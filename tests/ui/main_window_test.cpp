@@ -48,7 +48,8 @@ const Sample on_with_modes{
     monitor(1, true,
             ModeMap{{"1920x1080", {1920, 1080, {{60, false}, {75, true}}, false}},
                     {"800x600", {800, 600, {{60, false}}, true}}}),
-    R"({"name":"","enabled":true,"monitor":{"id":1,"modes":{"1920x1080":{"width":1920,"height":1080,"refresh_rates":[{"rate":60}]}}}})",
+    R"({"name":"","enabled":true,"monitor":{"id":1,"modes":{"1920x1080":)"
+    R"({"width":1920,"height":1080,"refresh_rates":[{"rate":60}]}}}})",
     R"({"id":1,"modes":[{"width":1920,"height":1080,"refresh_rate":60}]})"};
 // On, with only a pending resolution: it requires setup.
 const Sample on_pending_only{monitor(2, true, ModeMap{{"800x600", {800, 600, {{60, true}}, true}}}),
@@ -56,7 +57,8 @@ const Sample on_pending_only{monitor(2, true, ModeMap{{"800x600", {800, 600, {{6
                              R"({"id":2,"modes":[]})"};
 const Sample off_with_modes{
     monitor(3, false, ModeMap{{"1024x768", {1024, 768, {{60, false}}, false}}}),
-    R"({"name":"","enabled":false,"monitor":{"id":3,"modes":{"1024x768":{"width":1024,"height":768,"refresh_rates":[{"rate":60}]}}}})",
+    R"({"name":"","enabled":false,"monitor":{"id":3,"modes":{"1024x768":)"
+    R"({"width":1024,"height":768,"refresh_rates":[{"rate":60}]}}}})",
     R"({"id":3,"modes":[{"width":1024,"height":768,"refresh_rate":60}]})"};
 const Sample on_without_modes{monitor(4, true), R"({"name":"","enabled":true,"monitor":{"id":4}})",
                               R"({"id":4,"modes":[]})"};
@@ -111,7 +113,9 @@ protected:
         return {.window = main_window_name, .label = label, .kind = kind, .index = index};
     }
     static harness::Query master() { return in_main("", WidgetKind::toggle); }
-    static harness::Query monitor_switch(int row) { return in_main("", WidgetKind::toggle, row + 1); }
+    static harness::Query monitor_switch(int row) {
+        return in_main("", WidgetKind::toggle, row + 1);
+    }
     static harness::Query minus(int row) { return in_main("-", WidgetKind::button, row); }
     static harness::Query row(int row) { return in_main("", WidgetKind::row_area, row); }
 
@@ -125,7 +129,8 @@ protected:
     std::vector<std::string> labels() const {
         std::vector<std::string> found;
         for (const ui::WidgetDescription& d : ui.widgets())
-            if (d.kind == WidgetKind::label && d.window == main_window_name) found.push_back(d.label);
+            if (d.kind == WidgetKind::label && d.window == main_window_name)
+                found.push_back(d.label);
         return found;
     }
     std::vector<std::uint32_t> ids() const {
@@ -243,7 +248,9 @@ const ActionCase user_actions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, UserAction, testing::ValuesIn(user_actions),
-                         [](const testing::TestParamInfo<ActionCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ActionCase>& info) {
+                             return info.param.name;
+                         });
 
 using MainWindow = MainWindowFixture;
 
@@ -263,7 +270,8 @@ TEST_F(MainWindow, AddRuleTakesTheFirstPositionWhoseIdDoesNotMatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.before));
         std::vector<MonitorState> monitors;
-        for (const std::uint32_t id : c.before) monitors.push_back(monitor(id, true, ModeMap{}, "kept"));
+        for (const std::uint32_t id : c.before)
+            monitors.push_back(monitor(id, true, ModeMap{}, "kept"));
         start(true, monitors);
         const std::vector<std::string> drawn = labels();
 
@@ -286,8 +294,8 @@ TEST_F(MainWindow, AddRuleTakesTheFirstPositionWhoseIdDoesNotMatch) {
 TEST_F(MainWindow, FromTenMonitorsOnASeparatorTakesThePlaceOfPlus) {
     std::string twelve = R"({"enabled":true,"monitors":[)";
     for (int id = 1; id <= 12; ++id)
-        twelve += (id > 1 ? "," : "") + std::string(R"({"name":"","enabled":false,"monitor":{"id":)") +
-                  std::to_string(id) + "}}";
+        twelve += std::string(id > 1 ? "," : "") +
+                  R"({"name":"","enabled":false,"monitor":{"id":)" + std::to_string(id) + "}}";
     auto read = read_config(twelve + "]}");
     ASSERT_TRUE(read.ok());
     std::vector<MonitorState> from_file = std::move(read).value().monitors;
@@ -303,21 +311,24 @@ TEST_F(MainWindow, FromTenMonitorsOnASeparatorTakesThePlaceOfPlus) {
 
         // The separator's line, left of "Save" in the last row.
         const ui::WidgetDescription save = ui.find(in_main("Save", WidgetKind::button));
-        const ImRect first_cell(ImVec2(0, save.rect.Min.y), ImVec2(save.rect.Min.x, save.rect.Max.y));
+        const ImRect first_cell(ImVec2(0, save.rect.Min.y),
+                                ImVec2(save.rect.Min.x, save.rect.Max.y));
         EXPECT_GT(vertices_of(first_cell, ImGui::GetColorU32(ImGuiCol_Separator)), 0);
     }
 }
 
 TEST_F(MainWindow, RowsShowTheSwitchesTheMonitorsAndTheirWarnings) {
-    start(true, {monitor(1, false, std::nullopt, "Desk"), on_with_modes.state, on_pending_only.state,
-                 monitor(7, false, ModeMap{{"640x480", {640, 480, {}, false}}})});
+    const MonitorState without_rates = monitor(7, false, ModeMap{{"640x480", {640, 480, {}, false}}});
+    start(true, {monitor(1, false, std::nullopt, "Desk"), on_with_modes.state,
+                 on_pending_only.state, without_rates});
     const std::string warning = ui::warning_sign;
     EXPECT_EQ(labels(), (std::vector<std::string>{"Enabled", "Desk" + warning, "Monitor 1",
                                                   "Monitor 2" + warning, "Monitor 7" + warning}));
-    EXPECT_EQ(ui.find(in_main("Enabled", WidgetKind::label)).hover_text, "Enable/disable all monitors");
+    EXPECT_EQ(ui.find(in_main("Enabled", WidgetKind::label)).hover_text,
+              "Enable/disable all monitors");
     EXPECT_EQ(ui.find(master()).hover_text, "Enable/disable all monitors");
     EXPECT_TRUE(ui.find(master()).selected);
-    EXPECT_EQ(ui.try_find(in_main(std::string("No monitors") + warning, WidgetKind::label)), nullptr);
+    EXPECT_EQ(ui.try_find(in_main("No monitors" + warning, WidgetKind::label)), nullptr);
 
     const bool requires_setup[] = {true, false, true, true};
     for (int i = 0; i < 4; ++i) {
@@ -329,7 +340,8 @@ TEST_F(MainWindow, RowsShowTheSwitchesTheMonitorsAndTheirWarnings) {
         EXPECT_EQ(toggle.selected, app.monitors[i].enabled);
         EXPECT_EQ(label.hover_text, requires_setup[i] ? "This monitor requires setup" : "");
         EXPECT_EQ(vertices_of(label.rect, ui::warning_colour) > 0, requires_setup[i]);
-        EXPECT_EQ(vertices_of(label.rect, ImGui::GetColorU32(ImGuiCol_Text)) > 0, !requires_setup[i]);
+        EXPECT_EQ(vertices_of(label.rect, ImGui::GetColorU32(ImGuiCol_Text)) > 0,
+                  !requires_setup[i]);
     }
     EXPECT_NE(ui.try_find(in_main("+", WidgetKind::button)), nullptr);
     EXPECT_NE(ui.try_find(in_main("Save", WidgetKind::button)), nullptr);
@@ -350,10 +362,10 @@ TEST_F(MainWindow, AnEmptyListSaysHowToAddAMonitor) {
 
 TEST_F(MainWindow, GridSpacesColumnsAndRowsAndPutsTheMasterSwitchAtTheRightEdge) {
     start(true, {on_with_modes.state, off_with_modes.state});
-    float first_column_right = 0.0f;
+    float first_column_right = ui.find(in_main("+", WidgetKind::button)).rect.Max.x;
     for (const std::string& label : labels())
-        first_column_right = std::max(first_column_right, ui.find(in_main(label, WidgetKind::label)).rect.Max.x);
-    first_column_right = std::max(first_column_right, ui.find(in_main("+", WidgetKind::button)).rect.Max.x);
+        first_column_right =
+            std::max(first_column_right, ui.find(in_main(label, WidgetKind::label)).rect.Max.x);
 
     const ImRect minus_0 = ui.find(minus(0)).rect;
     const ImRect minus_1 = ui.find(minus(1)).rect;
@@ -396,7 +408,8 @@ TEST_F(MainWindow, ARowIsHighlightedBeneathItsCellsAndOpensItsMonitorsWindow) {
             if (drawn[v].col == IM_COL32(50, 50, 50, 255)) {
                 fill_end = v + 1;
                 fill_bounds.Add(drawn[v].pos);
-            } else if (drawn[v].col == ImGui::GetColorU32(ImGuiCol_Text) && label.Contains(drawn[v].pos)) {
+            } else if (drawn[v].col == ImGui::GetColorU32(ImGuiCol_Text) &&
+                       label.Contains(drawn[v].pos)) {
                 text_start = std::min(text_start, v);
             }
         }
@@ -417,7 +430,8 @@ TEST_F(MainWindow, ARowIsHighlightedBeneathItsCellsAndOpensItsMonitorsWindow) {
     EXPECT_FALSE(app.monitors[0].window_open);
     EXPECT_FALSE(app.monitors[1].window_open);
     const ImRect area = ui.find(row(1)).rect;
-    ui.click_at(ImVec2(ui.find(minus(1)).rect.Min.x - 40.0f, area.Min.y + 3.0f));  // between the columns
+    // Between the columns, near the row's top.
+    ui.click_at(ImVec2(ui.find(minus(1)).rect.Min.x - 40.0f, area.Min.y + 3.0f));
     EXPECT_TRUE(app.monitors[1].window_open);
     EXPECT_TRUE(shown("###mon3"));
     EXPECT_FALSE(app.monitors[0].window_open);
@@ -426,7 +440,8 @@ TEST_F(MainWindow, ARowIsHighlightedBeneathItsCellsAndOpensItsMonitorsWindow) {
     EXPECT_FALSE(shown("###mon1"));
     ui.click(minus(0));
     EXPECT_FALSE(shown("###mon1"));
-    EXPECT_EQ(messages(), (Messages{R"({"Add":[)" + off_with_modes.driver + "]}", R"({"Remove":[1]})"}));
+    EXPECT_EQ(messages(),
+              (Messages{R"({"Add":[)" + off_with_modes.driver + "]}", R"({"Remove":[1]})"}));
 }
 
 TEST_F(MainWindow, TwoQuickClicksOnTheMasterSwitchGiveOneDecisionAndOneSave) {

@@ -65,7 +65,8 @@ void master_row(App& app) {
     ui::grid_cell();
     ui::align_right(ui::toggle_width());
     const ui::ToggleResponse response = master_switch(app.enabled);
-    if (ui::clicked_after_animation(ui::trigger_id(response.id), response.clicked)) master_action(app);
+    if (ui::clicked_after_animation(ui::trigger_id(response.id), response.clicked))
+        master_action(app);
 }
 
 void monitor_row(App& app, std::size_t position, std::optional<std::size_t>& to_delete) {
@@ -90,8 +91,9 @@ void monitor_row(App& app, std::size_t position, std::optional<std::size_t>& to_
 
     // The whole row opens the monitor's window; placed after the cells, it leaves the clicks
     // on "-" and on the switch to them.
-    const ui::AreaResponse area = ui::grid_row_area(ImGui::GetID("row"), ui::points(row_area_margin),
-                                                    row_highlight, ui::points(row_highlight_rounding));
+    const ui::AreaResponse area =
+        ui::grid_row_area(ImGui::GetID("row"), ui::points(row_area_margin), row_highlight,
+                          ui::points(row_highlight_rounding));
     if (area.clicked && !window_shown) {
         monitor.window_open = true;
         monitor_window::show(app.client, monitor);
@@ -123,12 +125,13 @@ void monitor_grid(App& app) {
     if (app.monitors.empty()) {
         ImGui::TableNextRow();
         ui::grid_cell();
-        ui::label(std::string("No monitors") + ui::warning_sign, "Click the + button to add a monitor",
-                  ui::warning_colour);
+        ui::label(std::string("No monitors") + ui::warning_sign,
+                  "Click the + button to add a monitor", ui::warning_colour);
     }
 
     // Its Remove, when one was due, went out with the click.
-    if (to_delete) app.monitors.erase(app.monitors.begin() + static_cast<std::ptrdiff_t>(*to_delete));
+    if (to_delete)
+        app.monitors.erase(app.monitors.begin() + static_cast<std::ptrdiff_t>(*to_delete));
 
     ImGui::TableNextRow();
     ui::grid_cell();
@@ -156,7 +159,8 @@ void monitor_row_controls(std::optional<std::size_t>& to_delete, std::size_t pos
     ImGui::SameLine();
 
     ImGui::BeginDisabled(requires_setup);
-    const ui::ToggleResponse response = ui::toggle("##enabled", monitor.enabled, "Enable/disable monitor");
+    const ui::ToggleResponse response =
+        ui::toggle("##enabled", monitor.enabled, "Enable/disable monitor");
     ImGui::EndDisabled();
     if (!ui::clicked_after_animation(ui::trigger_id(response.id), response.clicked)) return;
     if (!has_resolutions(monitor.monitor)) return;
