@@ -179,6 +179,9 @@ struct ActionCase {
     std::optional<std::string> value;   // nothing: the registry value is not written
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ActionCase& c, std::ostream* out) { *out << c.name; }
+
 class UserAction : public MainWindowFixture, public testing::WithParamInterface<ActionCase> {};
 
 TEST_P(UserAction, SendsAndSavesWhatTheActionCallsFor) {
