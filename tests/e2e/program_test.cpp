@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <thread>
@@ -75,13 +76,18 @@ protected:
     }
 
     std::unique_ptr<RunningProgram> start() const {
-        return std::make_unique<RunningProgram>(
-            kProgram,
-            EnvironmentChanges{{"HOME", home().string()},
-                               {"XDG_CONFIG_HOME", std::nullopt},
-                               {"XDG_DATA_HOME", std::nullopt},
-                               {"QUORVEX_REGISTRY_ROOT", registry_root().string()}},
-            folder_.path() / "stderr");
+        EnvironmentChanges changes{{"HOME", home().string()},
+                                   {"XDG_CONFIG_HOME", std::nullopt},
+                                   {"XDG_DATA_HOME", std::nullopt},
+                                   {"QUORVEX_REGISTRY_ROOT", registry_root().string()}};
+#ifdef __SANITIZE_ADDRESS__
+        // Mesa's software renderer leaks a little and is unloaded before the process ends,
+        // so the leak check could neither name nor suppress it. Memory errors stay checked;
+        // the program's own leaks are checked by the in-process tests.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        changes["ASAN_OPTIONS"] = std::string(options ? options : "") + ":detect_leaks=0";
+#endif
+        return std::make_unique<RunningProgram>(kProgram, changes, folder_.path() / "stderr");
     }
 
     std::optional<VirtualDisplay> display_;
