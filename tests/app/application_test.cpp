@@ -88,6 +88,7 @@ protected:
 };
 
 TEST_F(Creation, InstallsTheFontsAndTheStyleAndConnectsWithTheDefaultsWhenThereIsNoFile) {
+    std::size_t sent = 0;
     for (const float scale : {1.0f, 2.0f}) {
         SCOPED_TRACE(scale);
         ShellContext context(scale);
@@ -128,7 +129,7 @@ TEST_F(Creation, InstallsTheFontsAndTheStyleAndConnectsWithTheDefaultsWhenThereI
         EXPECT_EQ(model.config_path, config_path());
         EXPECT_FALSE(model.client.taken());
         send_command(model.client, driver_command::RemoveAll{});
-        EXPECT_EQ(driver_.wait_for(1).size(), 1u);
+        EXPECT_EQ(driver_.wait_for(++sent).size(), sent);
     }
     // Nothing was created in the user's folders.
     EXPECT_TRUE(fs::is_empty(home()));
