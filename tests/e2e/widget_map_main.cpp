@@ -1,8 +1,9 @@
 // The program with a map of its widgets, for scripts that play the user
-// (scripts/screenshots). After each frame the file named by the only argument lists what the
-// frame before it drew, one widget a line, fields separated by tabs: kind, window, label,
-// left, top, right, bottom (pixels in the window's inner area), enabled, selected. The file
-// is replaced whole, so a reader never sees half a frame.
+// (scripts/screenshots, bench/program_figures). As each frame begins, the file named by the
+// only argument is replaced whole by what the frame before it drew (empty in the first
+// frame), one widget a line, fields separated by tabs: kind, window, label, left, top, right,
+// bottom (pixels in the window's inner area), enabled, selected. A reader never sees half a
+// frame.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,7 +52,6 @@ private:
     void flush() {
         const std::string text = frame_.str();
         frame_.str({});
-        if (text.empty()) return;
         std::filesystem::path partial = path_;
         partial += ".partial";
         std::ofstream(partial, std::ios::binary | std::ios::trunc) << text;
