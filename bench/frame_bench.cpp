@@ -21,7 +21,9 @@ App ten_monitors() {
         state.enabled = id % 2 == 0;
         state.monitor.id = id;
         ModeMap modes;
-        for (const auto& [width, height] : {std::pair{1920u, 1080u}, {2560u, 1440u}, {3840u, 2160u}}) {
+        const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
+            {1920, 1080}, {2560, 1440}, {3840, 2160}};
+        for (const auto& [width, height] : sizes) {
             MonitorMode mode{width, height, {{60}, {120}, {144}}};
             modes.emplace(std::to_string(width) + "x" + std::to_string(height), mode);
         }
