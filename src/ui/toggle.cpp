@@ -58,10 +58,10 @@ ToggleResponse toggle(const char* str_id, bool& value, const char* hover_text) {
     if (window.SkipItems) return {};
     const ImGuiContext& g = *ImGui::GetCurrentContext();
 
-    const float h = ImGui::GetFrameHeight();
     ToggleResponse r;
     r.id = window.GetID(str_id);
-    r.rect = ImRect(window.DC.CursorPos, window.DC.CursorPos + ImVec2(2.0f * h, h));
+    r.rect = ImRect(window.DC.CursorPos,
+                    window.DC.CursorPos + ImVec2(toggle_width(), ImGui::GetFrameHeight()));
     ImGui::ItemSize(r.rect, g.Style.FramePadding.y);
     const bool visible = ImGui::ItemAdd(r.rect, r.id);
     if (visible) {
@@ -85,6 +85,8 @@ ToggleResponse toggle(const char* str_id, bool& value, const char* hover_text) {
     if (visible && g.Style.Alpha > 0.0f) paint(r, value);
     return r;
 }
+
+float toggle_width() { return 2.0f * ImGui::GetFrameHeight(); }
 
 ImGuiID trigger_id(ImGuiID widget_id) { return ImHashStr("changed after animation", 0, widget_id); }
 

@@ -23,6 +23,9 @@ struct ToggleResponse {
 // given, shows also while it is disabled.
 ToggleResponse toggle(const char* str_id, bool& value, const char* hover_text = nullptr);
 
+// The width a switch takes.
+float toggle_width();
+
 // The trigger id of a switch: its widget id combined with one fixed text.
 ImGuiID trigger_id(ImGuiID widget_id);
 

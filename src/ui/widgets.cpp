@@ -228,4 +228,21 @@ void grid_cell() {
     window.DC.CursorMaxPos.x = std::max(window.DC.CursorMaxPos.x, window.DC.CursorPos.x + min_width);
 }
 
+AreaResponse grid_row_area(ImGuiID id, float margin, ImU32 highlight, float rounding) {
+    const ImGuiTable& table = *ImGui::GetCurrentTable();
+    const ImGuiWindow& window = *ImGui::GetCurrentWindowRead();
+    // The last cell is still open: the row reaches as far as it has drawn, as when it closes.
+    const float bottom = std::max(table.RowPosY2, window.DC.CursorMaxPos.y + table.CellPaddingY);
+    const ImRect rect(table.WorkRect.Min.x - margin, table.RowPosY1, table.WorkRect.Max.x + margin,
+                      bottom);
+    // The grid's background layer: clipped to the whole grid rather than to this cell, and
+    // drawn after the row stripes and before every cell.
+    ImGui::TablePushBackgroundChannel();
+    const AreaResponse r = row_area(id, rect);
+    if (r.hovered)
+        ImGui::GetWindowDrawList()->AddRectFilled(rect.Min, rect.Max, highlight, rounding);
+    ImGui::TablePopBackgroundChannel();
+    return r;
+}
+
 } // namespace ui

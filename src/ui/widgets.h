@@ -94,4 +94,10 @@ void end_grid();
 // Moves to the next cell of the grid, in the current row.
 void grid_cell();
 
+// An invisible area over the grid's current row, across every column and `margin` pixels
+// beyond the grid's left and right edges, that senses clicks under `id`. Call it after the
+// row's cells, so that their own widgets keep their clicks. While it is hovered it is filled
+// with `highlight`, corners rounded by `rounding` pixels, beneath the cells' contents.
+AreaResponse grid_row_area(ImGuiID id, float margin, ImU32 highlight, float rounding);
+
 } // namespace ui

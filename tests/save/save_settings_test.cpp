@@ -3,22 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "app/settings_location.h"
 #include "fake_driver/fake_driver.h"
 #include "support/fatal_capture.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include "settings/scoped_env.h"
-#endif
+#include "support/settings_sandbox.h"
 
 namespace {
 
@@ -33,79 +24,15 @@ MonitorState monitor(std::uint32_t id, std::optional<ModeMap> modes, bool enable
     return state;
 }
 
-std::optional<std::string> read_whole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_whole(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// REG_SZ data of an ASCII text: its UTF-16LE units and a NUL unit.
-std::string reg_sz_bytes(std::string_view text) {
-    std::string bytes;
-    for (const char c : text) bytes += {c, '\0'};
-    return bytes + std::string(2, '\0');
-}
-
-// Each test saves into folders of its own: config.json under a fresh folder, and on Linux
-// the registry stand-in under a fresh root. On Windows the tests share HKEY_LOCAL_MACHINE
-// (RESOURCE_LOCK registry) and start without the key.
-class SaveSettings : public testing::Test {
+class SaveSettings : public testing::Test, public SettingsSandbox {
 protected:
-    SaveSettings()
-        : root_(fs::temp_directory_path() /
-                ("quorvex-save-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(root_);
-#ifdef _WIN32
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex");
-        config_path_ = root_ / "Roaming" / "Quorvex" / "config" / "config.json";
-#else
-        home_.emplace("HOME", (root_ / "home").string());
-        config_home_.emplace("XDG_CONFIG_HOME", std::nullopt);
-        data_home_.emplace("XDG_DATA_HOME", std::nullopt);
-        registry_root_.emplace("QUORVEX_REGISTRY_ROOT", (root_ / "registry").string());
-        config_path_ = find_config_path().value();
-#endif
-    }
-    ~SaveSettings() override { fs::remove_all(root_); }
-
     App app_with(bool enabled, std::vector<MonitorState> monitors) const {
         App app;
         app.enabled = enabled;
         app.monitors = std::move(monitors);
-        app.config_path = config_path_;
+        app.config_path = config_path();
         return app;
     }
-
-    std::optional<std::string> config_text() const { return read_whole(config_path_); }
-
-    // The bytes of the driver's value, as REG_SZ, or nothing when there is none.
-    std::optional<std::string> value_bytes() const {
-#ifdef _WIN32
-        DWORD type = 0, size = 0;
-        if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex", L"data", RRF_RT_ANY, &type,
-                         nullptr, &size) != ERROR_SUCCESS)
-            return std::nullopt;
-        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-        std::string bytes(size, '\0');
-        EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex", L"data", RRF_RT_REG_SZ,
-                               &type, bytes.data(), &size),
-                  ERROR_SUCCESS);
-        bytes.resize(size);
-        return bytes;
-#else
-        return read_whole(root_ / "registry" / "HKEY_LOCAL_MACHINE" / "SOFTWARE" / "Quorvex" / "data");
-#endif
-    }
-
-    fs::path root_;
-    fs::path config_path_;
-#ifndef _WIN32
-    std::optional<ScopedEnv> home_, config_home_, data_home_, registry_root_;
-#endif
 };
 
 TEST_F(SaveSettings, BothPlacesHoldTheConfirmedState) {
@@ -153,13 +80,13 @@ TEST_F(SaveSettings, BothPlacesHoldTheConfirmedState) {
 }
 
 TEST_F(SaveSettings, FirstSaveMakesTheFoldersAndLeavesNothingElse) {
-    const fs::path product = config_path_.parent_path().parent_path();
+    const fs::path product = config_path().parent_path().parent_path();
     ASSERT_EQ(product.filename(), "Quorvex");
     ASSERT_FALSE(fs::exists(product));
 
     save_settings(app_with(true, {monitor(1, std::nullopt)}));
     std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(config_path_.parent_path()))
+    for (const auto& entry : fs::directory_iterator(config_path().parent_path()))
         entries.push_back(entry.path().filename());
     EXPECT_EQ(entries, std::vector<fs::path>{"config.json"});
     EXPECT_EQ(config_text(), R"({"enabled":true,"monitors":[{"name":"","enabled":false,"monitor":{"id":1}}]})");
@@ -167,8 +94,8 @@ TEST_F(SaveSettings, FirstSaveMakesTheFoldersAndLeavesNothingElse) {
 
 TEST_F(SaveSettings, ReplacesWhatWasThereWhole) {
     const App app = app_with(false, {});
-    fs::create_directories(config_path_.parent_path());
-    write_whole(config_path_, std::string(10000, 'x'));  // longer than what replaces it
+    fs::create_directories(config_path().parent_path());
+    write_whole(config_path(), std::string(10000, 'x'));  // longer than what replaces it
     save_settings(app);
     const auto first_config = config_text();
     const auto first_value = value_bytes();
@@ -199,7 +126,7 @@ TEST_F(SaveSettings, UnwritableConfigIsFatalBeforeTheRegistry) {
     const auto value = value_bytes();
     ASSERT_TRUE(value);
 
-    const fs::path blocked = root_ / "blocked";
+    const fs::path blocked = root() / "blocked";
     const struct {
         const char* what;
         fs::path file;  // a file where a folder must be
@@ -225,14 +152,14 @@ TEST_F(SaveSettings, UnwritableConfigIsFatalBeforeTheRegistry) {
 // The rename fails (config.json is a folder): the folder stays as it was, no temporary
 // file is left, and the registry is not touched.
 TEST_F(SaveSettings, FailedReplaceLeavesNoTrace) {
-    fs::create_directories(config_path_ / "inside");
+    fs::create_directories(config_path() / "inside");
     const FatalError error = expect_fatal([&] { save_settings(app_with(true, {})); });
     EXPECT_EQ(error.message.rfind("a result held an error: ", 0), 0u) << error.message;
     std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(config_path_.parent_path()))
+    for (const auto& entry : fs::directory_iterator(config_path().parent_path()))
         entries.push_back(entry.path().filename());
     EXPECT_EQ(entries, std::vector<fs::path>{"config.json"});
-    EXPECT_TRUE(fs::exists(config_path_ / "inside"));
+    EXPECT_TRUE(fs::exists(config_path() / "inside"));
     EXPECT_FALSE(value_bytes());
 }
 
@@ -240,7 +167,7 @@ TEST_F(SaveSettings, FailedReplaceLeavesNoTrace) {
 // We run as root here, so a read-only folder would not stop us: a file where the registry
 // root must be does.
 TEST_F(SaveSettings, UnwritableRegistryIsFatalAfterConfig) {
-    write_whole(root_ / "registry", "not a folder");
+    write_whole(root() / "registry", "not a folder");
     const FatalError error = expect_fatal([&] { save_settings(app_with(true, {monitor(2, ModeMap{})})); });
     EXPECT_EQ(error.message.rfind("a result held an error: ", 0), 0u) << error.message;
     EXPECT_EQ(config_text(), R"({"enabled":true,"monitors":[{"name":"","enabled":false,"monitor":{"id":2,"modes":{}}}]})");

@@ -15,6 +15,7 @@
 #include "harness/headless_ui.h"
 #include "ipc/pipe_client.h"
 #include "settings/model.h"
+#include "support/driver_inbox.h"
 #include "ui/monitor_window/monitor_window.h"
 #include "ui/widgets.h"
 
@@ -41,22 +42,8 @@ protected:
         ui.frames(2);
     }
 
-    // What the driver received since the last call. A fence message sent behind it makes
-    // sure that nothing is still on its way.
-    std::vector<std::string> messages() {
-        send_command(client, driver_command::Remove{{fence_id}});
-        ++fences_sent_;
-        std::vector<std::string> received;
-        for (std::size_t want = 1;; want = received.size() + 1) {
-            received = driver.wait_for(want);
-            if (received.size() < want) break;  // timed out: the expectations will tell
-            if (std::count(received.begin(), received.end(), fence) == fences_sent_) break;
-        }
-        std::erase(received, fence);
-        std::vector<std::string> fresh(received.begin() + static_cast<std::ptrdiff_t>(consumed_), received.end());
-        consumed_ = received.size();
-        return fresh;
-    }
+    // What the driver received since the last call.
+    std::vector<std::string> messages() { return inbox.fresh(client); }
 
     harness::Query in_window(std::string_view label, ui::WidgetKind kind, int index = 0) const {
         return {.window = "###mon1", .label = label, .kind = kind, .index = index};
@@ -79,12 +66,10 @@ protected:
     }
     void open_header(int index) { ui.click(in_window("Refresh rates", ui::WidgetKind::header, index)); }
 
-    static constexpr std::uint32_t fence_id = 4294967295u;
-    static inline const std::string fence = R"({"Remove":[4294967295]})";
-
     std::string pipe_name = FakeDriver::unique_name("monitor-window");
     FakeDriver driver{pipe_name};
     BorrowGuard<PipeClient> client{connect()};
+    DriverInbox inbox{driver};
     MonitorState monitor;
     // What each frame draws; the monitor's window alone unless a test says otherwise.
     std::function<void()> draw = [this] {
@@ -98,8 +83,6 @@ private:
         EXPECT_TRUE(connected.ok());
         return std::move(connected).value();
     }
-    long fences_sent_ = 0;
-    std::size_t consumed_ = 0;
 };
 
 inline const std::string no_resolutions = std::string("No resolutions") + ui::warning_sign;
