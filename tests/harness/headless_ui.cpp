@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/files.h"
+#include "ui/fonts.h"
+
 namespace harness {
 
 namespace {
@@ -27,16 +30,11 @@ bool window_matches(std::string_view name, std::string_view query) {
     return query.starts_with("###") && name.ends_with(query);
 }
 
-// The fonts as the program has them: ImGui's default font, with the warning sign merged in
-// from DejaVu Sans and U+FE0F (the emoji presentation selector) as a glyph of no width.
+// The fonts as the program has them, with DejaVu Sans standing in for the emoji font.
 void build_fonts(ImFontAtlas& fonts) {
-    ImFont* font = fonts.AddFontDefault();
-    ImFontConfig merge;
-    merge.MergeMode = true;
-    static const ImWchar warning_sign[] = {0x26A0, 0x26A0, 0};
-    if (!fonts.AddFontFromFileTTF(QUORVEX_TEST_FONT, 13.0f, &merge, warning_sign))
+    const platform::Result<std::string> emoji_font = platform::read_file(QUORVEX_TEST_FONT);
+    if (!emoji_font || !ui::add_fonts(fonts, emoji_font.value(), ui::text_size))
         throw std::runtime_error("cannot read the test font " QUORVEX_TEST_FONT);
-    fonts.AddCustomRectFontGlyph(font, 0xFE0F, 1, 1, 0.0f);
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     fonts.GetTexDataAsAlpha8(&pixels, &width, &height);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "shell/virtual_display.h"
+#include "support/virtual_display.h"
 #include "support/process.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "main/fatal_error_hook.h"
-#include "shell/virtual_display.h"
+#include "support/virtual_display.h"
 #include "support/fatal_capture.h"
 #include "support/process.h"
 #include "ui/host.h"

@@ -1,4 +1,4 @@
-#include "shell/virtual_display.h"
+#include "support/virtual_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -248,6 +248,29 @@ std::optional<XClient::WindowId> XClient::transient_for(WindowId window) {
     Window owner = None;
     if (!XGetTransientForHint(as_display(display_), window, &owner)) return std::nullopt;
     return owner;
+}
+
+std::vector<std::uint32_t> XClient::pixels(WindowId window) {
+    Display* display = as_display(display_);
+    std::vector<std::uint32_t> pixels;
+    // A window that went away makes XGetImage fail with an X error, which Xlib's default
+    // handler would turn into an exit of the test.
+    XSync(display, False);
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes attributes{};
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+        image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!image) return pixels;
+    pixels.reserve(static_cast<std::size_t>(attributes.width) * attributes.height);
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return pixels;
 }
 
 XClient::WindowId XClient::input_focus() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -66,6 +67,10 @@ public:
     // The atom names of an ATOM[] property (_NET_WM_STATE, _NET_WM_WINDOW_TYPE).
     std::vector<std::string> atom_property(WindowId window, const std::string& property);
     std::optional<WindowId> transient_for(WindowId window);
+
+    // What the window shows, 0xRRGGBB per pixel, rows top-down; empty when it cannot be read
+    // (gone, or not viewable).
+    std::vector<std::uint32_t> pixels(WindowId window);
     WindowId input_focus();
 
     // What a window manager sends when the user closes a window: WM_DELETE_WINDOW.

@@ -1,0 +1,20 @@
+// The panel's fonts: ImGui's default font, and the system's emoji font merged after it for
+// the symbols the default font lacks (the warning sign).
+#pragma once
+
+#include <string_view>
+
+#include <imgui.h>
+
+namespace ui {
+
+// The size of all text, in points.
+inline constexpr float text_size = 13.0f;
+
+// Adds ImGui's default font at `size_pixels` to `atlas`, merges the symbol glyphs of
+// `emoji_font` (the bytes of a TrueType file; its first face) into it and gives U+FE0F, the
+// emoji presentation selector, a glyph of no width, so that "⚠️" draws as the sign alone.
+// Builds the atlas; false when it cannot be built (the bytes are no font).
+bool add_fonts(ImFontAtlas& atlas, std::string_view emoji_font, float size_pixels);
+
+} // namespace ui

@@ -1,0 +1,227 @@
+// The whole program from its entry point: the real executable on an X server of its own,
+// with a fresh home and registry root, against a fake driver serving the program's pipe.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "e2e/program.h"
+#include "fake_driver/fake_driver.h"
+#include "platform/message_box.h"
+#include "support/virtual_display.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kProgram = QUORVEX_PROGRAM;
+const std::string kTitle = "Quorvex Control";
+constexpr std::chrono::milliseconds kTimeout = 30s;
+
+// REG_SZ data of an ASCII text: its UTF-16LE units and a NUL unit.
+std::string reg_sz_bytes(std::string_view text) {
+    std::string bytes;
+    for (const char c : text) bytes += {c, '\0'};
+    return bytes + std::string(2, '\0');
+}
+
+// How an error box with this caption and text looks on this display: one shown by this
+// process, looked at once it has been drawn, then closed.
+std::vector<std::uint32_t> box_pixels(const std::string& caption, const std::string& text) {
+    std::jthread box([&] { platform::show_error_box(caption, text); });
+    XClient x;
+    const std::optional<XClient::WindowId> window = x.wait_for_window(caption);
+    if (!window) {
+        ADD_FAILURE() << "the reference box did not appear";
+        std::abort();  // the box thread would wait for ever
+    }
+    std::vector<std::uint32_t> pixels;
+    const bool drawn = eventually([&] {
+        std::vector<std::uint32_t> now = x.pixels(*window);
+        const bool inked = std::any_of(now.begin(), now.end(),
+                                       [](std::uint32_t pixel) { return pixel < 0x404040; });
+        const bool settled = inked && now == pixels;
+        pixels = std::move(now);
+        return settled;
+    });
+    EXPECT_TRUE(drawn) << "the reference box was not drawn";
+    x.request_close(*window);
+    return pixels;
+}
+
+class Program : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string why_not;
+        display_ = VirtualDisplay::start(why_not, 1280, 1024);
+        if (!display_) GTEST_SKIP() << why_not;
+    }
+
+    fs::path home() const { return folder_.path() / "home"; }
+    fs::path config_path() const { return home() / ".config/Quorvex/config/config.json"; }
+    fs::path registry_root() const { return folder_.path() / "registry"; }
+    fs::path registry_value() const {
+        return registry_root() / "HKEY_LOCAL_MACHINE/SOFTWARE/Quorvex/data";
+    }
+
+    // A user who has never run the program, with `config` as config.json when given.
+    void fresh_user(const std::optional<std::string>& config = std::nullopt) const {
+        fs::remove_all(home());
+        fs::remove_all(registry_root());
+        fs::create_directories(home());
+        if (config) write_file_bytes(config_path(), *config);
+    }
+
+    std::unique_ptr<RunningProgram> start() const {
+        EnvironmentChanges changes{{"HOME", home().string()},
+                                   {"XDG_CONFIG_HOME", std::nullopt},
+                                   {"XDG_DATA_HOME", std::nullopt},
+                                   {"QUORVEX_REGISTRY_ROOT", registry_root().string()}};
+#ifdef __SANITIZE_ADDRESS__
+        // Mesa's software renderer leaks a little and is unloaded before the process ends,
+        // so the leak check could neither name nor suppress it. Memory errors stay checked;
+        // the program's own leaks are checked by the in-process tests.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        changes["ASAN_OPTIONS"] = std::string(options ? options : "") + ":detect_leaks=0";
+#endif
+        return std::make_unique<RunningProgram>(kProgram, changes, folder_.path() / "stderr");
+    }
+
+    std::optional<VirtualDisplay> display_;
+    TemporaryFolder folder_;
+};
+
+const std::string kTwoMonitorsPretty = R"({
+    "monitors": [
+        {"enabled": true, "name": "Desk", "monitor": {"id": 1, "modes": {"1920x1080":
+            {"width": 1920, "height": 1080, "refresh_rates": [{"rate": 60}, {"rate": 144}]}}}},
+        {"name": "", "enabled": false, "monitor": {"id": 2}}
+    ],
+    "enabled": true
+}
+
+)";
+
+TEST_F(Program, ClosingTheWindowSavesBothCopiesAndEndsWithStatus0) {
+    FakeDriver driver("quorvex");
+    struct Case {
+        const char* name;
+        std::optional<std::string> config;
+        std::string saved;
+        std::string driver_list;
+    };
+    const Case cases[] = {
+        {"no config.json: the defaults", std::nullopt, R"({"enabled":true,"monitors":[]})", "[]"},
+        {"two monitors, written by hand, line breaks after it", kTwoMonitorsPretty,
+         R"({"enabled":true,"monitors":[{"name":"Desk","enabled":true,"monitor":{"id":1,"modes":)"
+         R"({"1920x1080":{"width":1920,"height":1080,"refresh_rates":[{"rate":60},{"rate":144}]}}}},)"
+         R"({"name":"","enabled":false,"monitor":{"id":2}}]})",
+         R"([{"id":1,"modes":[{"width":1920,"height":1080,"refresh_rate":60},)"
+         R"({"width":1920,"height":1080,"refresh_rate":144}]},{"id":2,"modes":[]}])"},
+        {"the master switch off",
+         R"({"enabled":false,"monitors":[{"name":"TV","enabled":true,"monitor":{"id":1}}]})",
+         R"({"enabled":false,"monitors":[{"name":"TV","enabled":true,"monitor":{"id":1}}]})",
+         "[]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_user(c.config);
+        const std::unique_ptr<RunningProgram> program = start();
+        XClient x;
+        const std::optional<XClient::WindowId> window = x.wait_for_window(kTitle, kTimeout);
+        ASSERT_TRUE(window) << program->standard_error();
+        // 1000 x 800 at scale 1, centred on the display.
+        const std::optional<XClient::Geometry> geometry = x.geometry(*window);
+        ASSERT_TRUE(geometry);
+        EXPECT_EQ(geometry->width, 1000);
+        EXPECT_EQ(geometry->height, 800);
+        EXPECT_EQ(geometry->x, (1280 - 1000) / 2);
+        EXPECT_EQ(geometry->y, (1024 - 800) / 2);
+
+        x.request_close(*window);
+        EXPECT_EQ(program->wait(kTimeout), 0);
+        EXPECT_EQ(read_file_bytes(config_path()), c.saved);
+        EXPECT_EQ(read_file_bytes(registry_value()), reg_sz_bytes(c.driver_list));
+        EXPECT_EQ(program->standard_error(), "");
+    }
+    // Closing tells the driver nothing: it keeps its monitors.
+    EXPECT_TRUE(driver.messages().empty());
+}
+
+TEST_F(Program, WithoutADriverOneFatalBoxThenStatus101AndNothingWritten) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> config;
+    };
+    // The pipe is opened before config.json is looked at, so a bad one is not reported.
+    const Case cases[] = {{"no config.json", std::nullopt}, {"a bad config.json", "{oops"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_user(c.config);
+        const std::unique_ptr<RunningProgram> program = start();
+        XClient x;
+        const std::optional<XClient::WindowId> box = x.wait_for_window("Oh no :(", kTimeout);
+        ASSERT_TRUE(box) << program->standard_error();
+        EXPECT_FALSE(x.find_window(kTitle));  // it fails before the window is shown
+        x.request_close(*box);
+        // A second box would keep it running.
+        EXPECT_EQ(program->wait(kTimeout), 101);
+        EXPECT_EQ(read_file_bytes(config_path()), c.config);
+        EXPECT_FALSE(fs::exists(registry_value()));
+        EXPECT_EQ(program->standard_error(), "");  // the box is the only report
+    }
+}
+
+TEST_F(Program, ABadConfigShowsItsBoxAndEndsWithStatus1LeavingTheFileAsItWas) {
+    FakeDriver driver("quorvex");
+    const std::string valid = R"({"enabled":true,"monitors":[]})";
+    const std::string unreadable = "Failed to read config to string. Is the config correct?";
+    const std::string unparsable = "Failed to deserialize config. Is the config correct?";
+    struct Case {
+        const char* name;
+        std::optional<std::string> config;  // none: a folder in its place
+        const std::string& text;
+    };
+    const Case cases[] = {
+        {"empty", "", unparsable},
+        {"only spaces and line breaks", " \r\n\n ", unparsable},
+        {"a byte-order mark first", "\xEF\xBB\xBF" + valid, unparsable},
+        {"something after the value", valid + "\nx", unparsable},
+        {"bytes that are not UTF-8",
+         R"({"enabled":true,"monitors":[{"name":")" "\xC3\x28" R"(","enabled":false,"monitor":{"id":1}}]})",
+         unreadable},
+        {"a folder named config.json", std::nullopt, unreadable},
+    };
+    std::map<std::string, std::vector<std::uint32_t>> looks;
+    for (const std::string* text : {&unreadable, &unparsable})
+        looks[*text] = box_pixels("connection failure", *text);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_user(c.config);
+        if (!c.config) fs::create_directories(config_path());
+        const std::unique_ptr<RunningProgram> program = start();
+        XClient x;
+        const std::optional<XClient::WindowId> box =
+            x.wait_for_window("connection failure", kTimeout);
+        ASSERT_TRUE(box) << program->standard_error();
+        EXPECT_TRUE(eventually([&] { return x.pixels(*box) == looks[c.text]; }))
+            << "the box does not show \"" << c.text << "\"";
+        x.request_close(*box);
+        EXPECT_EQ(program->wait(kTimeout), 1);
+        if (c.config) {
+            EXPECT_EQ(read_file_bytes(config_path()), c.config);
+        } else {
+            EXPECT_TRUE(fs::is_directory(config_path()));
+            EXPECT_TRUE(fs::is_empty(config_path()));
+        }
+        EXPECT_FALSE(fs::exists(registry_value()));
+        EXPECT_EQ(program->standard_error(), "");
+    }
+    EXPECT_TRUE(driver.messages().empty());
+}
+
+} // namespace
