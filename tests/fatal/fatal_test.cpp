@@ -24,7 +24,7 @@ TEST(Fatal, CallsTheHookOnceWithTheCallersLocationThenThrows) {
     ASSERT_EQ(g_seen.size(), 1u);
     EXPECT_EQ(g_seen[0].message, "Could not get project directory");
     EXPECT_EQ(g_seen[0].location.line(), line);
-    EXPECT_STREQ(g_seen[0].location.file_name(), __FILE__);
+    EXPECT_STREQ(g_seen[0].location.file_name(), "tests/fatal/fatal_test.cpp");
     EXPECT_EQ(error.message, g_seen[0].message);
 }
 
