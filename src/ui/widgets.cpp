@@ -148,8 +148,13 @@ bool header(const char* label, const char* str_id) {
     ImGuiWindow& window = *ImGui::GetCurrentWindow();
     if (window.SkipItems) return false;
     const float start_x = window.DC.CursorPos.x;
+    // A framed header reaches half the window padding past the right edge of its area, which
+    // in a grid's cell runs over the row's end: pull the edge in by as much.
+    const float overhang = IM_FLOOR(window.WindowPadding.x * 0.5f);
+    window.WorkRect.Max.x -= overhang;
     const bool open =
         ImGui::TreeNodeBehavior(window.GetID(str_id), ImGuiTreeNodeFlags_CollapsingHeader, label);
+    window.WorkRect.Max.x += overhang;
     // ImGui counts a framed header's width short of where its label ends, so a column fitted
     // to its content would cut the label off: claim the label's end and a margin after it.
     const ImGuiStyle& style = ImGui::GetStyle();
