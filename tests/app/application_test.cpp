@@ -6,32 +6,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
 
 #include "fake_driver/fake_driver.h"
 #include "harness/headless_ui.h"
-#include "settings/scoped_env.h"
 #include "support/fatal_capture.h"
+#include "support/settings_sandbox.h"
 #include "ui/host.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::optional<std::string> read_whole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// REG_SZ data of an ASCII text: its UTF-16LE units and a NUL unit.
-std::string reg_sz_bytes(std::string_view text) {
-    std::string bytes;
-    for (const char c : text) bytes += {c, '\0'};
-    return bytes + std::string(2, '\0');
-}
 
 // An ImGui context as the shell hands it to the creation callback: current, with a UiHost in
 // io.UserData, and no fonts yet.
@@ -56,20 +41,12 @@ private:
 // driver of the test's own.
 class Creation : public testing::Test {
 protected:
-    Creation()
-        : root_(fs::temp_directory_path() /
-                ("quorvex-app-" + std::to_string(std::random_device{}()))),
-          home_("HOME", (root_ / "home").string()), config_home_("XDG_CONFIG_HOME", std::nullopt),
-          data_home_("XDG_DATA_HOME", std::nullopt),
-          registry_root_("QUORVEX_REGISTRY_ROOT", (root_ / "registry").string()) {
-        fs::create_directories(root_ / "home");
-    }
-    ~Creation() override { fs::remove_all(root_); }
+    Creation() { fs::create_directories(home()); }
 
-    fs::path home() const { return root_ / "home"; }
-    fs::path config_path() const { return home() / ".config/Quorvex/config/config.json"; }
+    fs::path home() const { return sandbox_.root() / "home"; }
+    const fs::path& config_path() const { return sandbox_.config_path(); }
     fs::path registry_value() const {
-        return root_ / "registry/HKEY_LOCAL_MACHINE/SOFTWARE/Quorvex/data";
+        return sandbox_.root() / "registry/HKEY_LOCAL_MACHINE/SOFTWARE/Quorvex/data";
     }
 
     void write_config(const std::string& text) const {
@@ -81,8 +58,7 @@ protected:
         return app::create(context.creation(), sources_);
     }
 
-    fs::path root_;
-    ScopedEnv home_, config_home_, data_home_, registry_root_;
+    SettingsSandbox sandbox_;
     app::Sources sources_{QUORVEX_TEST_FONT, FakeDriver::unique_name("app")};
     FakeDriver driver_{sources_.pipe_name};
 };

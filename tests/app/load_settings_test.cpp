@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
+
+#include "support/temporary_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -14,20 +15,14 @@ namespace {
 
 class LoadSettings : public testing::Test {
 protected:
-    LoadSettings()
-        : root_(fs::temp_directory_path() /
-                ("quorvex-load-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(root_);
-    }
-    ~LoadSettings() override { fs::remove_all(root_); }
-
     fs::path write(const std::string& text) const {
         const fs::path path = root_ / "config.json";
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
 
-    fs::path root_;
+    TemporaryFolder folder_{"quorvex-load"};
+    const fs::path& root_ = folder_.path();
 };
 
 const std::string kValid =

@@ -16,17 +16,6 @@
 
 extern char** environ;
 
-TemporaryFolder::TemporaryFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
-    if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 RunningProgram::RunningProgram(const std::filesystem::path& program,
                                const EnvironmentChanges& changes,
                                std::filesystem::path standard_error)

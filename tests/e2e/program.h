@@ -9,19 +9,7 @@
 
 #include <sys/types.h>
 
-// A folder of its own under the system's temporary folder, removed with what it holds.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    ~TemporaryFolder();
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+#include "support/temporary_folder.h"
 
 // Each entry sets a variable (a value) or removes it (no value).
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;

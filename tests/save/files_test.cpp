@@ -4,8 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
+
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -13,14 +14,8 @@ namespace fs = std::filesystem;
 
 class Files : public testing::Test {
 protected:
-    Files()
-        : root_(fs::temp_directory_path() /
-                ("quorvex-files-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(root_);
-    }
-    ~Files() override { fs::remove_all(root_); }
-
-    fs::path root_;
+    TemporaryFolder folder_{"quorvex-files"};
+    const fs::path& root_ = folder_.path();
 };
 
 TEST_F(Files, ReadsWholeFilesAndNothingElse) {

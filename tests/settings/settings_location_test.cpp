@@ -14,9 +14,8 @@
 
 #include <cstring>
 #else
-#include <unistd.h>
-
-#include "settings/scoped_env.h"
+#include "support/scoped_env.h"
+#include "support/temporary_folder.h"
 #endif
 
 namespace {
@@ -80,9 +79,8 @@ TEST(SettingsLocation, EachFolderOnItsOwn) {
 }
 
 TEST(SettingsLocation, CreatesNothing) {
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("quorvex-location-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home);
+    const TemporaryFolder folder("quorvex-location");
+    const std::filesystem::path home = folder.path() / "home";
     const ScopedEnv home_env("HOME", home.string());
     const ScopedEnv config_home("XDG_CONFIG_HOME", std::nullopt);
     const ScopedEnv data_home("XDG_DATA_HOME", std::nullopt);

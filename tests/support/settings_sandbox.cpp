@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <random>
 
 #include "app/settings_location.h"
 
@@ -14,23 +13,18 @@
 
 namespace fs = std::filesystem;
 
-SettingsSandbox::SettingsSandbox()
-    : root_(fs::temp_directory_path() /
-            ("quorvex-settings-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(root_);
+SettingsSandbox::SettingsSandbox() {
 #ifdef _WIN32
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex");
-    config_path_ = root_ / "Roaming" / "Quorvex" / "config" / "config.json";
+    config_path_ = folder_.path() / "Roaming" / "Quorvex" / "config" / "config.json";
 #else
-    home_.emplace("HOME", (root_ / "home").string());
+    home_.emplace("HOME", (folder_.path() / "home").string());
     config_home_.emplace("XDG_CONFIG_HOME", std::nullopt);
     data_home_.emplace("XDG_DATA_HOME", std::nullopt);
-    registry_root_.emplace("QUORVEX_REGISTRY_ROOT", (root_ / "registry").string());
+    registry_root_.emplace("QUORVEX_REGISTRY_ROOT", (folder_.path() / "registry").string());
     config_path_ = find_config_path().value();
 #endif
 }
-
-SettingsSandbox::~SettingsSandbox() { fs::remove_all(root_); }
 
 std::optional<std::string> SettingsSandbox::config_text() const { return read_whole(config_path_); }
 
@@ -48,7 +42,7 @@ std::optional<std::string> SettingsSandbox::value_bytes() const {
     bytes.resize(size);
     return bytes;
 #else
-    return read_whole(root_ / "registry" / "HKEY_LOCAL_MACHINE" / "SOFTWARE" / "Quorvex" / "data");
+    return read_whole(folder_.path() / "registry/HKEY_LOCAL_MACHINE/SOFTWARE/Quorvex/data");
 #endif
 }
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "support/temporary_folder.h"
+
 #ifndef _WIN32
-#include "settings/scoped_env.h"
+#include "support/scoped_env.h"
 #endif
 
 class SettingsSandbox {
@@ -17,10 +19,9 @@ public:
     SettingsSandbox();
     SettingsSandbox(const SettingsSandbox&) = delete;
     SettingsSandbox& operator=(const SettingsSandbox&) = delete;
-    ~SettingsSandbox();
 
     // A fresh folder, removed with the sandbox.
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return folder_.path(); }
     // Where save_settings writes config.json while the sandbox lives.
     const std::filesystem::path& config_path() const { return config_path_; }
 
@@ -30,7 +31,7 @@ public:
     std::optional<std::string> value_bytes() const;
 
 private:
-    std::filesystem::path root_;
+    TemporaryFolder folder_{"quorvex-settings"};
     std::filesystem::path config_path_;
 #ifndef _WIN32
     std::optional<ScopedEnv> home_, config_home_, data_home_, registry_root_;
