@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ipc/json_number.h"
+#include "platform/utf8.h"
 
 // ---------------------------------------------------------------------------------------
 // Writing
@@ -120,48 +121,6 @@ int hex_value(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void append_utf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The length of the well-formed UTF-8 sequence at text[at] (a byte of 0x80 or above), or 0.
-// Overlong forms, surrogates and code points above U+10FFFF are not well-formed.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t k) {
-        return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0u;
-    };
-    const unsigned lead = byte(0);
-    // The allowed range of the second byte depends on the lead; later bytes are 80..BF.
-    std::size_t length;
-    unsigned low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead == 0xE0) { length = 3; low = 0xA0; }
-    else if (lead == 0xED) { length = 3; high = 0x9F; }
-    else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
-    else if (lead == 0xF0) { length = 4; low = 0x90; }
-    else if (lead == 0xF4) { length = 4; high = 0x8F; }
-    else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
-    else return 0;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
-    return length;
 }
 
 std::string in_quotes(std::string_view key) { return "\"" + std::string(key) + "\""; }
@@ -501,7 +460,7 @@ bool Reader::read_string(std::string* out) {
         } else if (c < 0x20) {
             return fail(pos_, "control character in a string");
         } else {
-            const std::size_t length = utf8_sequence_length(text_, pos_);
+            const std::size_t length = platform::utf8_sequence_length(text_, pos_);
             if (length == 0) return fail(pos_, "invalid UTF-8 in a string");
             if (out) out->append(text_, pos_, length);
             pos_ += length;
@@ -538,7 +497,7 @@ bool Reader::read_escape(std::string* out) {
     default:
         return fail(start, "invalid escape");
     }
-    if (out) append_utf8(cp, *out);
+    if (out) platform::append_utf8(cp, *out);
     return true;
 }
 

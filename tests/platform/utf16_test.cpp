@@ -13,8 +13,10 @@ TEST(Utf16, RoundTripsEveryPlane) {
 
 TEST(Utf16, MalformedInputBecomesReplacementCharacter) {
     EXPECT_EQ(platform::to_utf16("\xFF" "a\xC3"), (std::u16string{0xFFFD, u'a', 0xFFFD}));
-    EXPECT_EQ(platform::to_utf16("\xC0\xAF"), std::u16string{0xFFFD});        // overlong
-    EXPECT_EQ(platform::to_utf16("\xED\xA0\x80"), std::u16string{0xFFFD});    // surrogate
+    // One replacement per byte that starts no well-formed sequence (Unicode's recommended
+    // practice): an overlong form and an encoded surrogate give one per byte.
+    EXPECT_EQ(platform::to_utf16("\xC0\xAF"), (std::u16string{0xFFFD, 0xFFFD}));
+    EXPECT_EQ(platform::to_utf16("\xED\xA0\x80"), (std::u16string{0xFFFD, 0xFFFD, 0xFFFD}));
     EXPECT_EQ(platform::to_utf8(std::u16string{0xD800, u'x'}), "\xEF\xBF\xBDx");
 }
 

@@ -1,4 +1,4 @@
-#include "app/utf8.h"
+#include "platform/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(Utf8, AcceptsWellFormedTextAndRefusesEveryIllFormedSequence) {
         {"cut short by ASCII", "\xE2\x9A" "a", false},
         {"a lead byte where a continuation belongs", "\xC3\xC3\xA9", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(valid_utf8(c.bytes), c.valid) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(platform::valid_utf8(c.bytes), c.valid) << c.name;
 }
 
 } // namespace
