@@ -72,10 +72,12 @@ private:
 
     // Where the section holding `rva` keeps it in the file; past the end when none does.
     std::size_t file_offset(DWORD rva) const {
-        const std::size_t sections = headers_offset_ + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+        const std::size_t sections = headers_offset_ +
+                                     offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
                                      headers_->FileHeader.SizeOfOptionalHeader;
         for (WORD i = 0; i < headers_->FileHeader.NumberOfSections; ++i) {
-            const auto section = read<IMAGE_SECTION_HEADER>(sections + i * sizeof(IMAGE_SECTION_HEADER));
+            const auto section =
+                read<IMAGE_SECTION_HEADER>(sections + i * sizeof(IMAGE_SECTION_HEADER));
             if (!section) break;
             if (rva >= section->VirtualAddress &&
                 rva < section->VirtualAddress + section->Misc.VirtualSize)
@@ -202,7 +204,8 @@ TEST(ProgramVersion, FixedPartAndEveryStringOfItsLanguageNeutralTable) {
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
 
     UINT length = 0;
-    const auto* translation = static_cast<const WORD*>(value(L"\\VarFileInfo\\Translation", &length));
+    const auto* translation =
+        static_cast<const WORD*>(value(L"\\VarFileInfo\\Translation", &length));
     ASSERT_NE(translation, nullptr);
     ASSERT_EQ(length, 4u);  // one table: language neutral, code page 1200
     EXPECT_EQ(translation[0], 0x0000);

@@ -22,9 +22,9 @@ public:
             description.lpszClassName = L"QuorvexBoxOwner";
             return RegisterClassW(&description);
         }();
-        handle = CreateWindowExW(0, MAKEINTATOM(window_class), title, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                 100, 100, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                 nullptr);
+        handle = CreateWindowExW(0, MAKEINTATOM(window_class), title,
+                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;

@@ -125,8 +125,8 @@ public:
 
     // Its exit status, or nothing when it still runs after `timeout`.
     std::optional<DWORD> wait(std::chrono::milliseconds timeout) const {
-        if (WaitForSingleObject(info_.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
-            return std::nullopt;
+        const auto milliseconds = static_cast<DWORD>(timeout.count());
+        if (WaitForSingleObject(info_.hProcess, milliseconds) != WAIT_OBJECT_0) return std::nullopt;
         DWORD status = 0;
         GetExitCodeProcess(info_.hProcess, &status);
         return status;
@@ -184,7 +184,8 @@ protected:
     }
 
     std::unique_ptr<RunningProgram> start() const {
-        return std::make_unique<RunningProgram>(kProgram, fs::temp_directory_path() / "quorvex-stderr");
+        return std::make_unique<RunningProgram>(kProgram,
+                                                fs::temp_directory_path() / "quorvex-stderr");
     }
 
     // Its "Oh no :(" box: the location, then the message that begins with `lead`.
