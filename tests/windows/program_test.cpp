@@ -261,6 +261,71 @@ TEST_F(Program, ClosingTheWindowSavesBothCopiesAndEndsWithStatus0) {
     EXPECT_TRUE(driver.messages().empty());
 }
 
+// The user's setting for applications' light or dark mode, for the length of a scope.
+class AppsUseLightTheme {
+public:
+    explicit AppsUseLightTheme(std::optional<DWORD> value) {
+        if (value)
+            RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", REG_DWORD,
+                            &*value, sizeof *value);
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme");
+    }
+    ~AppsUseLightTheme() {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme");
+    }
+
+private:
+    static constexpr wchar_t kPersonalize[] =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+};
+
+// The colour of one pixel of the window's client area, as the screen shows it.
+COLORREF client_pixel(HWND window, POINT point) {
+    ClientToScreen(window, &point);
+    const HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, point.x, point.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+TEST_F(Program, FollowsTheUsersLightOrDarkSettingAndIsDarkWithoutOne) {
+    FakeDriver driver("quorvex");
+    // The background of "Monitor Settings", which Dear ImGui first places at (60, 60): light
+    // grey in the light style; in the dark one near black over the translucent clear colour
+    // (the clear colour alone is darker still).
+    const auto light = [](COLORREF c) {
+        return GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200;
+    };
+    const auto dark = [](COLORREF c) {
+        return GetRValue(c) >= 10 && GetRValue(c) <= 30 && GetGValue(c) == GetRValue(c) &&
+               GetBValue(c) == GetRValue(c);
+    };
+    struct Case {
+        const char* name;
+        std::optional<DWORD> setting;
+        bool light;
+    };
+    const Case cases[] = {
+        {"light", 1, true}, {"dark", 0, false}, {"no setting: dark", std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AppsUseLightTheme setting(c.setting);
+        const std::unique_ptr<RunningProgram> program = start();
+        const HWND window = wait_for_window([&] { return program->visible_window(kTitle); });
+        ASSERT_TRUE(window) << program->standard_error();
+        COLORREF seen = CLR_INVALID;
+        const bool drawn = wait_for_window([&] {
+            seen = client_pixel(window, {64, 100});
+            return (c.light ? light(seen) : dark(seen)) ? window : nullptr;
+        }, 10s);
+        EXPECT_TRUE(drawn) << "the panel's background is " << int(GetRValue(seen)) << " "
+                           << int(GetGValue(seen)) << " " << int(GetBValue(seen));
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program->wait(kTimeout), 0u);
+    }
+}
+
 TEST_F(Program, WithoutADriverOneFatalBoxWithoutOwnerThenStatus101AndNothingWritten) {
     struct Case {
         const char* name;
