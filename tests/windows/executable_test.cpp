@@ -110,6 +110,20 @@ TEST(Executable, IsAGuiProgramNamedQuorvexControlThatNeedsOnlySystemDlls) {
         EXPECT_TRUE(fs::exists(fs::path(system) / dll)) << dll << " is not a system DLL";
 }
 
+// Under Wine without a display GLFW cannot start, which shows the shell's failure as the
+// user gets it: no box, one line on standard error, status 1.
+TEST(Executable, WhenTheShellFailsItWritesOneErrorLineAndEndsWithStatus1) {
+    const bool wine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (!wine || GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) != 0)
+        GTEST_SKIP() << "needs Wine without a display";
+    const ChildResult child = run_child(kProgram);
+    EXPECT_EQ(child.exit_status, 1);
+    EXPECT_TRUE(child.standard_error.starts_with("Error: ")) << child.standard_error;
+    EXPECT_EQ(child.standard_error.find('\n'), child.standard_error.size() - 1)
+        << child.standard_error;
+}
+
 // The executable loaded as data, for its resources.
 class ProgramResources : public testing::Test {
 protected:
