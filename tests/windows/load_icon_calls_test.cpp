@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "fatal/fatal.h"
 #include "load_icon/load_icon.h"
-#include "support/fatal_capture.h"
 
 namespace {
 
@@ -71,6 +74,10 @@ decltype(&DestroyIcon) real_DestroyIcon;
 
 bool fails(const char* name) { return g_watch.failing == name; }
 
+// LoadImageW's resource name as recorded: "quorvex", or any other text.
+constexpr std::uintptr_t kNamedQuorvex = 0x9001;
+constexpr std::uintptr_t kNamedOtherwise = 0x9002;
+
 HMODULE WINAPI watch_GetModuleHandleW(LPCWSTR name) {
     if (fails("GetModuleHandleW")) {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -82,9 +89,9 @@ HMODULE WINAPI watch_GetModuleHandleW(LPCWSTR name) {
 HANDLE WINAPI watch_LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int width, int height,
                                UINT flags) {
     // The name's text stands in for its address, so that the calls compare as values.
-    const std::uintptr_t shown = IS_INTRESOURCE(name) ? number(name)
-                                 : std::wstring(name) == L"quorvex" ? 0x9001
-                                                                    : 0x9002;
+    const std::uintptr_t shown = IS_INTRESOURCE(name)               ? number(name)
+                                 : std::wstring(name) == L"quorvex" ? kNamedQuorvex
+                                                                    : kNamedOtherwise;
     HANDLE result = nullptr;
     if (fails("LoadImageW"))
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -240,7 +247,7 @@ protected:
         const auto mask = number(g_watch.icon_info.hbmMask);
         return {
             {"GetModuleHandleW", {0}, module},
-            {"LoadImageW", {module, 0x9001, IMAGE_ICON, 512, 512, LR_DEFAULTCOLOR}, icon},
+            {"LoadImageW", {module, kNamedQuorvex, IMAGE_ICON, 512, 512, LR_DEFAULTCOLOR}, icon},
             {"GetIconInfo", {icon}, TRUE},
             {"GetObjectA", {colour, sizeof(BITMAP)}, sizeof(BITMAP)},
             {"CreateCompatibleDC", {0}, dc},

@@ -162,6 +162,8 @@ class Program : public testing::Test {
 protected:
     void SetUp() override {
         if (!under_wine()) GTEST_SKIP() << "it changes the machine's settings: Wine only";
+        roaming_ = roaming_folder();
+        ASSERT_FALSE(roaming_.empty()) << "no roaming folder";
         if (!fs::exists(kEmojiFont)) {
             fs::copy_file(kStandInFont, kEmojiFont);
             placed_font_ = true;
@@ -170,16 +172,15 @@ protected:
     }
     void TearDown() override {
         if (placed_font_) fs::remove(kEmojiFont);
-        fresh_user();
+        if (!roaming_.empty()) fresh_user();
     }
 
-    fs::path config_path() const { return roaming_folder() / "Quorvex" / "config" / "config.json"; }
+    fs::path config_path() const { return roaming_ / "Quorvex" / "config" / "config.json"; }
 
     // A user who has never run the program, with `config` as config.json when given.
     void fresh_user(const std::optional<std::string>& config = std::nullopt) const {
-        fs::remove_all(roaming_folder() / "Quorvex");
+        fs::remove_all(roaming_ / "Quorvex");
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex");
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex");
         if (config) write_file(config_path(), *config);
     }
 
@@ -199,6 +200,7 @@ protected:
         EXPECT_TRUE(text.ends_with("(HRESULT 0x80070002)")) << text;
     }
 
+    fs::path roaming_;
     bool placed_font_ = false;
 };
 
