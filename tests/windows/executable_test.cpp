@@ -1,0 +1,246 @@
+// quorvex-control.exe as it is shipped: a GUI-subsystem program that needs no DLL beside it,
+// with its manifest, version block and icon group, all under US English.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "support/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kProgram = test_program_folder() / QUORVEX_PROGRAM_RELATIVE;
+constexpr WORD kUsEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The parts of a PE file that the checks below read, by file offset.
+class PeFile {
+public:
+    explicit PeFile(std::string bytes) : bytes_(std::move(bytes)) {
+        const auto dos = read<IMAGE_DOS_HEADER>(0);
+        if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE) return;
+        headers_offset_ = static_cast<std::size_t>(dos->e_lfanew);
+        headers_ = read<IMAGE_NT_HEADERS64>(headers_offset_);
+        if (headers_ && (headers_->Signature != IMAGE_NT_SIGNATURE ||
+                         headers_->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC))
+            headers_.reset();
+    }
+
+    // Those of a 64-bit PE file; nothing for any other file.
+    const std::optional<IMAGE_NT_HEADERS64>& headers() const { return headers_; }
+
+    // The names of the DLLs in the import directory, in their order.
+    std::vector<std::string> imported_dlls() const {
+        std::vector<std::string> names;
+        if (!headers_) return names;
+        const DWORD directory =
+            headers_->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+        for (std::size_t at = file_offset(directory);; at += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+            const auto entry = read<IMAGE_IMPORT_DESCRIPTOR>(at);
+            if (!entry || entry->Name == 0) break;
+            const std::size_t name = file_offset(entry->Name);
+            if (name >= bytes_.size()) break;
+            names.emplace_back(bytes_.c_str() + name);
+        }
+        return names;
+    }
+
+private:
+    template <class T>
+    std::optional<T> read(std::size_t offset) const {
+        if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T)) return std::nullopt;
+        T value;
+        std::memcpy(&value, bytes_.data() + offset, sizeof value);
+        return value;
+    }
+
+    // Where the section holding `rva` keeps it in the file; past the end when none does.
+    std::size_t file_offset(DWORD rva) const {
+        const std::size_t sections = headers_offset_ +
+                                     offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                                     headers_->FileHeader.SizeOfOptionalHeader;
+        for (WORD i = 0; i < headers_->FileHeader.NumberOfSections; ++i) {
+            const auto section =
+                read<IMAGE_SECTION_HEADER>(sections + i * sizeof(IMAGE_SECTION_HEADER));
+            if (!section) break;
+            if (rva >= section->VirtualAddress &&
+                rva < section->VirtualAddress + section->Misc.VirtualSize)
+                return rva - section->VirtualAddress + section->PointerToRawData;
+        }
+        return bytes_.size();
+    }
+
+    std::string bytes_;
+    std::size_t headers_offset_ = 0;
+    std::optional<IMAGE_NT_HEADERS64> headers_;
+};
+
+TEST(Executable, IsAGuiProgramNamedQuorvexControlThatNeedsOnlySystemDlls) {
+    ASSERT_EQ(kProgram.filename(), "quorvex-control.exe");
+    const PeFile pe(file_bytes(kProgram));
+    const std::optional<IMAGE_NT_HEADERS64>& headers = pe.headers();
+    ASSERT_TRUE(headers) << kProgram << " is no 64-bit PE file";
+    // No console window opens with it.
+    EXPECT_EQ(headers->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+    EXPECT_EQ(headers->FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
+
+    // Statically linked: every DLL it imports is one of the system's, none of the
+    // compiler's runtime (libstdc++, libgcc, winpthread) ships with it.
+    wchar_t system[MAX_PATH];
+    ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::vector<std::string> dlls = pe.imported_dlls();
+    ASSERT_FALSE(dlls.empty());
+    for (const std::string& dll : dlls)
+        EXPECT_TRUE(fs::exists(fs::path(system) / dll)) << dll << " is not a system DLL";
+}
+
+// Under Wine without a display GLFW cannot start, which shows the shell's failure as the
+// user gets it: no box, one line on standard error, status 1.
+TEST(Executable, WhenTheShellFailsItWritesOneErrorLineAndEndsWithStatus1) {
+    const bool wine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (!wine || GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) != 0)
+        GTEST_SKIP() << "needs Wine without a display";
+    const ChildResult child = run_child(kProgram);
+    EXPECT_EQ(child.exit_status, 1);
+    EXPECT_TRUE(child.standard_error.starts_with("Error: ")) << child.standard_error;
+    EXPECT_EQ(child.standard_error.find('\n'), child.standard_error.size() - 1)
+        << child.standard_error;
+}
+
+// The executable loaded as data, for its resources.
+class ProgramResources : public testing::Test {
+protected:
+    void SetUp() override {
+        module_ = LoadLibraryExW(kProgram.c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(module_, nullptr) << "error " << GetLastError();
+    }
+    void TearDown() override {
+        if (module_) FreeLibrary(module_);
+    }
+
+    std::string resource(const wchar_t* type, const wchar_t* name) const {
+        const HRSRC found = FindResourceExW(module_, type, name, kUsEnglish);
+        if (!found) return {};
+        const auto* data = static_cast<const char*>(LockResource(LoadResource(module_, found)));
+        return data ? std::string(data, SizeofResource(module_, found)) : std::string();
+    }
+
+    HMODULE module_ = nullptr;
+};
+
+// A resource's type or name: a number, or a text in upper case as the resource compiler
+// stores it.
+std::wstring resource_id(const wchar_t* id) {
+    return IS_INTRESOURCE(id) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(id)) : id;
+}
+
+using ResourceKey = std::tuple<std::wstring, std::wstring, WORD>;  // type, name, language
+
+BOOL CALLBACK on_language(HMODULE, LPCWSTR type, LPCWSTR name, WORD language, LONG_PTR found) {
+    reinterpret_cast<std::set<ResourceKey>*>(found)->insert(
+        {resource_id(type), resource_id(name), language});
+    return TRUE;
+}
+BOOL CALLBACK on_name(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR found) {
+    return EnumResourceLanguagesW(module, type, name, on_language, found);
+}
+BOOL CALLBACK on_type(HMODULE module, LPWSTR type, LONG_PTR found) {
+    return EnumResourceNamesW(module, type, on_name, found);
+}
+
+TEST_F(ProgramResources, AreTheIconGroupItsTenImagesTheManifestAndTheVersionBlockInUsEnglish) {
+    std::set<ResourceKey> found;
+    ASSERT_TRUE(EnumResourceTypesW(module_, on_type, reinterpret_cast<LONG_PTR>(&found)));
+    std::set<ResourceKey> expected = {
+        {resource_id(RT_GROUP_ICON), L"QUORVEX", kUsEnglish},
+        {resource_id(RT_MANIFEST), L"#1", kUsEnglish},
+        {resource_id(RT_VERSION), L"#1", kUsEnglish},
+    };
+    for (int image = 1; image <= 10; ++image)
+        expected.insert({resource_id(RT_ICON), L"#" + std::to_wstring(image), kUsEnglish});
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(ProgramResources, ManifestAsksForAdministratorRightsAndSystemDpiAwareness) {
+    const std::string manifest = resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
+    ASSERT_FALSE(manifest.empty());
+    // Wine grants every process administrator rights and ignores DPI awareness, so the
+    // manifest's text is what can be checked.
+    for (const char* part : {
+             R"(<requestedExecutionLevel level="requireAdministrator" uiAccess="false"/>)",
+             R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>)",
+             R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">system</dpiAwareness>)",
+             R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)",
+         })
+        EXPECT_NE(manifest.find(part), std::string::npos) << part << "\nin:\n" << manifest;
+}
+
+TEST(ProgramVersion, FixedPartAndEveryStringOfItsLanguageNeutralTable) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(kProgram.c_str(), &ignored);
+    ASSERT_NE(size, 0u) << "no version block";
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(kProgram.c_str(), 0, size, block.data()));
+    const auto value = [&](const std::wstring& path, UINT* length = nullptr) -> const void* {
+        void* found = nullptr;
+        UINT found_length = 0;
+        if (!VerQueryValueW(block.data(), path.c_str(), &found, &found_length)) return nullptr;
+        if (length) *length = found_length;
+        return found;
+    };
+
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value(L"\\"));
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00000003u);  // 0.3
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);           // .0.0
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00000003u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
+
+    UINT length = 0;
+    const auto* translation =
+        static_cast<const WORD*>(value(L"\\VarFileInfo\\Translation", &length));
+    ASSERT_NE(translation, nullptr);
+    ASSERT_EQ(length, 4u);  // one table: language neutral, code page 1200
+    EXPECT_EQ(translation[0], 0x0000);
+    EXPECT_EQ(translation[1], 1200);
+
+    const struct {
+        const wchar_t* key;
+        const wchar_t* text;
+    } strings[] = {
+        {L"FileVersion", L"0.3.0"},
+        {L"ProductVersion", L"0.3.0"},
+        {L"ProductName", L"quorvex-control"},
+        {L"FileDescription", L"Quorvex Control app"},
+        {L"OriginalFilename", L"quorvex-control.exe"},
+    };
+    for (const auto& s : strings) {
+        const auto* text = static_cast<const wchar_t*>(
+            value(std::wstring(L"\\StringFileInfo\\000004b0\\") + s.key));
+        ASSERT_NE(text, nullptr) << "no " << fs::path(s.key);
+        EXPECT_EQ(std::wstring(text), s.text) << fs::path(s.key);
+    }
+}
+
+} // namespace
