@@ -11,6 +11,8 @@
 #include "e2e/program.h"
 #include "fake_driver/fake_driver.h"
 #include "platform/message_box.h"
+#include "support/program_cases.h"
+#include "support/settings_sandbox.h"
 #include "support/virtual_display.h"
 
 namespace fs = std::filesystem;
@@ -21,12 +23,6 @@ const fs::path kProgram = QUORVEX_PROGRAM;
 const std::string kTitle = "Quorvex Control";
 constexpr std::chrono::milliseconds kTimeout = 30s;
 
-// REG_SZ data of an ASCII text: its UTF-16LE units and a NUL unit.
-std::string reg_sz_bytes(std::string_view text) {
-    std::string bytes;
-    for (const char c : text) bytes += {c, '\0'};
-    return bytes + std::string(2, '\0');
-}
 
 // How an error box with this caption and text looks on this display: one shown by this
 // process, looked at once it has been drawn, then closed.
@@ -94,39 +90,9 @@ protected:
     TemporaryFolder folder_;
 };
 
-const std::string kTwoMonitorsPretty = R"({
-    "monitors": [
-        {"enabled": true, "name": "Desk", "monitor": {"id": 1, "modes": {"1920x1080":
-            {"width": 1920, "height": 1080, "refresh_rates": [{"rate": 60}, {"rate": 144}]}}}},
-        {"name": "", "enabled": false, "monitor": {"id": 2}}
-    ],
-    "enabled": true
-}
-
-)";
-
 TEST_F(Program, ClosingTheWindowSavesBothCopiesAndEndsWithStatus0) {
     FakeDriver driver("quorvex");
-    struct Case {
-        const char* name;
-        std::optional<std::string> config;
-        std::string saved;
-        std::string driver_list;
-    };
-    const Case cases[] = {
-        {"no config.json: the defaults", std::nullopt, R"({"enabled":true,"monitors":[]})", "[]"},
-        {"two monitors, written by hand, line breaks after it", kTwoMonitorsPretty,
-         R"({"enabled":true,"monitors":[{"name":"Desk","enabled":true,"monitor":{"id":1,"modes":)"
-         R"({"1920x1080":{"width":1920,"height":1080,"refresh_rates":[{"rate":60},{"rate":144}]}}}},)"
-         R"({"name":"","enabled":false,"monitor":{"id":2}}]})",
-         R"([{"id":1,"modes":[{"width":1920,"height":1080,"refresh_rate":60},)"
-         R"({"width":1920,"height":1080,"refresh_rate":144}]},{"id":2,"modes":[]}])"},
-        {"the master switch off",
-         R"({"enabled":false,"monitors":[{"name":"TV","enabled":true,"monitor":{"id":1}}]})",
-         R"({"enabled":false,"monitors":[{"name":"TV","enabled":true,"monitor":{"id":1}}]})",
-         "[]"},
-    };
-    for (const Case& c : cases) {
+    for (const program_cases::Close& c : program_cases::kCloses) {
         SCOPED_TRACE(c.name);
         fresh_user(c.config);
         const std::unique_ptr<RunningProgram> program = start();
@@ -152,13 +118,7 @@ TEST_F(Program, ClosingTheWindowSavesBothCopiesAndEndsWithStatus0) {
 }
 
 TEST_F(Program, WithoutADriverOneFatalBoxThenStatus101AndNothingWritten) {
-    struct Case {
-        const char* name;
-        std::optional<std::string> config;
-    };
-    // The pipe is opened before config.json is looked at, so a bad one is not reported.
-    const Case cases[] = {{"no config.json", std::nullopt}, {"a bad config.json", "{oops"}};
-    for (const Case& c : cases) {
+    for (const program_cases::NoDriver& c : program_cases::kNoDrivers) {
         SCOPED_TRACE(c.name);
         fresh_user(c.config);
         const std::unique_ptr<RunningProgram> program = start();
@@ -177,29 +137,11 @@ TEST_F(Program, WithoutADriverOneFatalBoxThenStatus101AndNothingWritten) {
 
 TEST_F(Program, ABadConfigShowsItsBoxAndEndsWithStatus1LeavingTheFileAsItWas) {
     FakeDriver driver("quorvex");
-    const std::string valid = R"({"enabled":true,"monitors":[]})";
-    const std::string unreadable = "Failed to read config to string. Is the config correct?";
-    const std::string unparsable = "Failed to deserialize config. Is the config correct?";
-    struct Case {
-        const char* name;
-        std::optional<std::string> config;  // none: a folder in its place
-        const std::string& text;
-    };
-    const Case cases[] = {
-        {"empty", "", unparsable},
-        {"only spaces and line breaks", " \r\n\n ", unparsable},
-        {"a byte-order mark first", "\xEF\xBB\xBF" + valid, unparsable},
-        {"something after the value", valid + "\nx", unparsable},
-        {"bytes that are not UTF-8",
-         R"({"enabled":true,"monitors":[{"name":")" "\xC3\x28" R"(","enabled":false,"monitor":{"id":1}}]})",
-         unreadable},
-        {"a folder named config.json", std::nullopt, unreadable},
-    };
     std::map<std::string, std::vector<std::uint32_t>> looks;
-    for (const std::string* text : {&unreadable, &unparsable})
-        looks[*text] = box_pixels("connection failure", *text);
+    for (const char* text : {program_cases::kUnreadable, program_cases::kUnparsable})
+        looks[text] = box_pixels("connection failure", text);
 
-    for (const Case& c : cases) {
+    for (const program_cases::BadConfig& c : program_cases::kBadConfigs) {
         SCOPED_TRACE(c.name);
         fresh_user(c.config);
         if (!c.config) fs::create_directories(config_path());

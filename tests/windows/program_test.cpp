@@ -17,6 +17,7 @@
 
 #include "fake_driver/fake_driver.h"
 #include "support/process.h"
+#include "support/program_cases.h"
 #include "windows/desktop.h"
 
 namespace fs = std::filesystem;
@@ -204,39 +205,9 @@ protected:
     bool placed_font_ = false;
 };
 
-const std::string kTwoMonitorsPretty = R"({
-    "monitors": [
-        {"enabled": true, "name": "Desk", "monitor": {"id": 1, "modes": {"1920x1080":
-            {"width": 1920, "height": 1080, "refresh_rates": [{"rate": 60}, {"rate": 144}]}}}},
-        {"name": "", "enabled": false, "monitor": {"id": 2}}
-    ],
-    "enabled": true
-}
-
-)";
-
 TEST_F(Program, ClosingTheWindowSavesBothCopiesAndEndsWithStatus0) {
     FakeDriver driver("quorvex");
-    struct Case {
-        const char* name;
-        std::optional<std::string> config;
-        std::string saved;
-        std::string driver_list;
-    };
-    const Case cases[] = {
-        {"no config.json: the defaults", std::nullopt, R"({"enabled":true,"monitors":[]})", "[]"},
-        {"two monitors, written by hand, line breaks after it", kTwoMonitorsPretty,
-         R"({"enabled":true,"monitors":[{"name":"Desk","enabled":true,"monitor":{"id":1,"modes":)"
-         R"({"1920x1080":{"width":1920,"height":1080,"refresh_rates":[{"rate":60},{"rate":144}]}}}},)"
-         R"({"name":"","enabled":false,"monitor":{"id":2}}]})",
-         R"([{"id":1,"modes":[{"width":1920,"height":1080,"refresh_rate":60},)"
-         R"({"width":1920,"height":1080,"refresh_rate":144}]},{"id":2,"modes":[]}])"},
-        {"the master switch off",
-         R"({"enabled":false,"monitors":[{"name":"TV","enabled":true,"monitor":{"id":1}}]})",
-         R"({"enabled":false,"monitors":[{"name":"TV","enabled":true,"monitor":{"id":1}}]})",
-         "[]"},
-    };
-    for (const Case& c : cases) {
+    for (const program_cases::Close& c : program_cases::kCloses) {
         SCOPED_TRACE(c.name);
         fresh_user(c.config);
         const std::unique_ptr<RunningProgram> program = start();
@@ -329,13 +300,7 @@ TEST_F(Program, FollowsTheUsersLightOrDarkSettingAndIsDarkWithoutOne) {
 }
 
 TEST_F(Program, WithoutADriverOneFatalBoxWithoutOwnerThenStatus101AndNothingWritten) {
-    struct Case {
-        const char* name;
-        std::optional<std::string> config;
-    };
-    // The pipe is opened before config.json is looked at, so a bad one is not reported.
-    const Case cases[] = {{"no config.json", std::nullopt}, {"a bad config.json", "{oops"}};
-    for (const Case& c : cases) {
+    for (const program_cases::NoDriver& c : program_cases::kNoDrivers) {
         SCOPED_TRACE(c.name);
         fresh_user(c.config);
         const std::unique_ptr<RunningProgram> program = start();
@@ -370,23 +335,7 @@ TEST_F(Program, WithoutTheEmojiFontTheBoxNamesItThenStatus101) {
 
 TEST_F(Program, ABadConfigShowsItsBoxAndEndsWithStatus1LeavingTheFileAsItWas) {
     FakeDriver driver("quorvex");
-    const std::string valid = R"({"enabled":true,"monitors":[]})";
-    const std::wstring unreadable = L"Failed to read config to string. Is the config correct?";
-    const std::wstring unparsable = L"Failed to deserialize config. Is the config correct?";
-    struct Case {
-        const char* name;
-        std::optional<std::string> config;  // none: a folder in its place
-        const std::wstring& text;
-    };
-    const Case cases[] = {
-        {"empty", "", unparsable},
-        {"a byte-order mark first", "\xEF\xBB\xBF" + valid, unparsable},
-        {"bytes that are not UTF-8",
-         R"({"enabled":true,"monitors":[{"name":")" "\xC3\x28" R"(","enabled":false,"monitor":{"id":1}}]})",
-         unreadable},
-        {"a folder named config.json", std::nullopt, unreadable},
-    };
-    for (const Case& c : cases) {
+    for (const program_cases::BadConfig& c : program_cases::kBadConfigs) {
         SCOPED_TRACE(c.name);
         fresh_user(c.config);
         if (!c.config) fs::create_directories(config_path());
@@ -394,7 +343,7 @@ TEST_F(Program, ABadConfigShowsItsBoxAndEndsWithStatus1LeavingTheFileAsItWas) {
         const std::optional<BoxSeen> box = program->wait_for_box();
         ASSERT_TRUE(box) << program->standard_error();
         EXPECT_EQ(box->caption, L"connection failure");
-        EXPECT_EQ(box->text, c.text);
+        EXPECT_EQ(box->text, std::wstring(c.text, c.text + std::char_traits<char>::length(c.text)));
         EXPECT_EQ(box->owner, nullptr);
 
         press_ok(*box);
