@@ -179,6 +179,31 @@ TEST_F(ProgramResources, AreTheIconGroupItsTenImagesTheManifestAndTheVersionBloc
     EXPECT_EQ(found, expected);
 }
 
+TEST_F(ProgramResources, IconGroupHoldsTenImagesOf32BitsTheLargestAPng) {
+    // GRPICONDIR: reserved, type 1, count; then 14-byte entries (the last two bytes of an
+    // entry name its RT_ICON resource).
+    const std::string group = resource(RT_GROUP_ICON, L"quorvex");
+    ASSERT_GE(group.size(), 6u);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(group.data());
+    const unsigned count = bytes[4] | bytes[5] << 8;
+    ASSERT_EQ(count, 10u);
+    ASSERT_EQ(group.size(), 6u + 14u * count);
+    std::vector<unsigned> sizes;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned char* entry = bytes + 6 + 14 * i;
+        sizes.push_back(entry[0] == 0 ? 256 : entry[0]);
+        EXPECT_EQ(entry[6] | entry[7] << 8, 32) << "bits per pixel of image " << i;
+        const WORD id = entry[12] | entry[13] << 8;
+        const std::string image = resource(RT_ICON, MAKEINTRESOURCEW(id));
+        // The largest image is a PNG, the others are bitmaps (a 40-byte header first).
+        if (sizes.back() == 256)
+            EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        else
+            EXPECT_EQ(image.substr(0, 4), std::string("\x28\0\0\0", 4)) << "image " << i;
+    }
+    EXPECT_EQ(sizes, (std::vector<unsigned>{16, 24, 32, 48, 64, 72, 80, 96, 128, 256}));
+}
+
 TEST_F(ProgramResources, ManifestAsksForAdministratorRightsAndSystemDpiAwareness) {
     const std::string manifest = resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
     ASSERT_FALSE(manifest.empty());
