@@ -12,11 +12,34 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace {
 
 Display* as_display(void* display) { return static_cast<Display*>(display); }
+
+// A window property's items as Xlib hands them (32-bit items as longs), freed with it.
+struct Property {
+    unsigned long count = 0;
+    std::unique_ptr<unsigned char, int (*)(void*)> data{nullptr, XFree};
+};
+
+// The property `name` of `window` when it exists with the type asked for.
+std::optional<Property> read_property(Display* display, Window window, const std::string& name,
+                                      Atom wanted_type) {
+    Atom type = None;
+    int format = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    Property property;
+    const int status =
+        XGetWindowProperty(display, window, XInternAtom(display, name.c_str(), False), 0, 1 << 16,
+                           False, wanted_type, &type, &format, &property.count, &remaining, &data);
+    property.data.reset(data);
+    if (status != Success || type == None || !data) return std::nullopt;
+    return property;
+}
 
 // GLFW and Mesa load these at run time and unload them again; what they leak then shows in
 // the sanitizer build's leak check without a module name, so tests/shell/lsan.supp could
@@ -150,43 +173,22 @@ XClient::XClient() : display_(XOpenDisplay(nullptr)) {
 XClient::~XClient() { XCloseDisplay(as_display(display_)); }
 
 std::optional<std::string> XClient::text_property(WindowId window, const std::string& property) {
-    Display* display = as_display(display_);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    const Atom name = XInternAtom(display, property.c_str(), False);
-    if (XGetWindowProperty(display, window, name, 0, 1 << 16, False, AnyPropertyType, &type,
-                           &format, &count, &remaining, &data) != Success ||
-        type == None) {
-        if (data) XFree(data);
-        return std::nullopt;
-    }
-    std::string text(reinterpret_cast<char*>(data), count);
-    XFree(data);
-    return text;
+    const auto found = read_property(as_display(display_), window, property, AnyPropertyType);
+    if (!found) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(found->data.get()), found->count);
 }
 
 std::vector<std::string> XClient::atom_property(WindowId window, const std::string& property) {
     Display* display = as_display(display_);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
     std::vector<std::string> names;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property.c_str(), False), 0, 1024,
-                           False, XA_ATOM, &type, &format, &count, &remaining, &data) == Success &&
-        data) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
+    if (const auto found = read_property(display, window, property, XA_ATOM)) {
+        const auto* atoms = reinterpret_cast<const Atom*>(found->data.get());
+        for (unsigned long i = 0; i < found->count; ++i) {
             char* atom_name = XGetAtomName(display, atoms[i]);
             names.emplace_back(atom_name);
             XFree(atom_name);
         }
     }
-    if (data) XFree(data);
     return names;
 }
 
