@@ -17,6 +17,13 @@ ImU32 brighter(ImU32 colour, float amount) {
     return ImGui::ColorConvertFloat4ToU32(c);
 }
 
+// Black or white, whichever reads better on `fill`, so a label stays legible in either theme.
+ImU32 text_colour_on(ImU32 fill) {
+    const ImVec4 c = ImGui::ColorConvertU32ToFloat4(fill);
+    const float luminance = 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
+    return luminance < 0.5f ? IM_COL32_WHITE : IM_COL32_BLACK;
+}
+
 ImGuiID grid_min_width_key(ImGuiID table_id) { return ImHashStr("grid.min_column_width", 0, table_id); }
 
 } // namespace
@@ -63,11 +70,12 @@ bool button(const char* label, const ButtonLook& look, const char* hover_text) {
     int colours = 0;
     if (look.fill) {
         // A fill of its own, a little lighter under the pointer and while pressed, as ImGui's
-        // own buttons are.
+        // own buttons are, and a label that reads on it whatever the theme.
         ImGui::PushStyleColor(ImGuiCol_Button, *look.fill);
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, brighter(*look.fill, 0.15f));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, brighter(*look.fill, 0.3f));
-        colours = 3;
+        ImGui::PushStyleColor(ImGuiCol_Text, text_colour_on(*look.fill));
+        colours = 4;
     }
     if (look.rounding >= 0.0f) ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, points(look.rounding));
     const bool clicked = ImGui::Button(label);

@@ -61,4 +61,28 @@ TEST(RowArea, SensesClicksOverItsRectangleAndTakesNoRoom) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(Button, AFilledButtonsLabelReadsOnItsFillInEitherTheme) {
+    harness::HeadlessUi ui([] {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::Begin("Buttons", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        ui::button("-", {.fill = ui::delete_fill, .rounding = ui::delete_rounding});
+        ImGui::End();
+    });
+    for (const bool light : {true, false}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        if (light) ImGui::StyleColorsLight();
+        else ImGui::StyleColorsDark();
+        ui.frames(2);
+        const ui::WidgetDescription minus = ui.find({.window = "Buttons", .label = "-"});
+        // The glyph's vertices are the ones that are neither the fill nor transparent.
+        bool glyph_seen = false;
+        for (const ImDrawVert& v : ui.vertices_in(minus.rect)) {
+            if (v.col == ui::delete_fill || (v.col & IM_COL32_A_MASK) == 0) continue;
+            EXPECT_EQ(v.col, IM_COL32_WHITE);
+            glyph_seen = true;
+        }
+        EXPECT_TRUE(glyph_seen);
+    }
+}
+
 } // namespace
