@@ -14,16 +14,10 @@ namespace {
 // Shows a box on this thread while `user` acts on it from another; returns once it closed.
 void show_box_with_user(const std::string& caption, const std::string& text,
                         const std::function<void(XClient&, XClient::WindowId)>& user) {
-    std::jthread user_thread([&] {
-        XClient x;
-        const std::optional<XClient::WindowId> box = x.wait_for_window(caption);
-        if (!box) {
-            ADD_FAILURE() << "the box did not appear";
-            return;
-        }
+    const std::jthread user_thread = act_on_window(caption, [&](XClient& x, XClient::WindowId box) {
         // It takes the keyboard, as a system box does, also without a window manager.
-        EXPECT_TRUE(eventually([&] { return x.input_focus() == *box; }));
-        user(x, *box);
+        EXPECT_TRUE(eventually([&] { return x.input_focus() == box; }));
+        user(x, box);
     });
     platform::show_error_box(caption, text);
 }

@@ -64,15 +64,7 @@ platform::Result<void, shell::ShellError>
 run_with_user(const shell::WindowOptions& options, const shell::CreateApp& create,
               const std::function<void(XClient&, XClient::WindowId)>& user) {
     // Joined also when a FatalError leaves shell::run.
-    std::jthread user_thread([&] {
-        XClient x;
-        const std::optional<XClient::WindowId> window = x.wait_for_window(kTitle);
-        if (!window) {
-            ADD_FAILURE() << "the window did not appear";
-            return;
-        }
-        user(x, *window);
-    });
+    const std::jthread user_thread = act_on_window(kTitle, user);
     return shell::run(kTitle, options, create);
 }
 

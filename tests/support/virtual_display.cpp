@@ -1,5 +1,7 @@
 #include "support/virtual_display.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -313,4 +315,17 @@ XClient::WindowId XClient::create_focused_window(const std::string& title) {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
     return window;
+}
+
+std::jthread act_on_window(std::string title,
+                           std::function<void(XClient&, XClient::WindowId)> user) {
+    return std::jthread([title = std::move(title), user = std::move(user)] {
+        XClient x;
+        const std::optional<XClient::WindowId> window = x.wait_for_window(title);
+        if (!window) {
+            ADD_FAILURE() << "no window \"" << title << "\" appeared";
+            return;
+        }
+        user(x, *window);
+    });
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -83,3 +84,9 @@ public:
 private:
     void* display_;  // Display*
 };
+
+// On a thread and display connection of its own, waits for the window titled `title` and
+// hands it to `user`; a test failure when it does not appear. The thread is joined when the
+// returned object is destroyed, so `user` may refer to the caller's locals.
+std::jthread act_on_window(std::string title,
+                           std::function<void(XClient&, XClient::WindowId)> user);
