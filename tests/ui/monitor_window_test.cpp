@@ -72,7 +72,20 @@ struct Removal {
     ModeMap after = {};
 };
 
-TEST_F(MonitorWindow, LosingTheLastResolutionSwitchesOffAndTellsTheDriver) {
+class Removals : public MonitorWindow {
+protected:
+    // The window showing the case's monitor, with the header of its "-" open when it has one.
+    void arrange(const Removal& c) {
+        monitor.enabled = c.enabled;
+        start(c.modes);
+        if (c.header) {
+            open_header(*c.header);
+            ui.frames(2);
+        }
+    }
+};
+
+TEST_F(Removals, LosingTheLastResolutionSwitchesOffAndTellsTheDriver) {
     const Removal cases[] = {
         {"last rate", {{"1920x1080", mode(1920, 1080, {rate(60)})}}, true, 0, 1},
         {"last rate, pending, monitor off",
@@ -84,12 +97,7 @@ TEST_F(MonitorWindow, LosingTheLastResolutionSwitchesOffAndTellsTheDriver) {
     };
     for (const Removal& c : cases) {
         SCOPED_TRACE(c.name);
-        monitor.enabled = c.enabled;
-        start(c.modes);
-        if (c.header) {
-            open_header(*c.header);
-            ui.frames(2);
-        }
+        arrange(c);
         ui.click(in_window("-", WidgetKind::button, c.minus));
         EXPECT_EQ(monitor.monitor.modes, ModeMap{});
         EXPECT_FALSE(monitor.enabled);
@@ -99,7 +107,7 @@ TEST_F(MonitorWindow, LosingTheLastResolutionSwitchesOffAndTellsTheDriver) {
     }
 }
 
-TEST_F(MonitorWindow, RemovalsThatLeaveResolutionsSendNothing) {
+TEST_F(Removals, ThatLeaveResolutionsSendNothing) {
     const Removal cases[] = {
         {"a rate among others", {{"1920x1080", mode(1920, 1080, {rate(60), rate(75), pending_rate(90)})}},
          true, 0, 2, {{"1920x1080", mode(1920, 1080, {rate(60), pending_rate(90)})}}},
@@ -112,12 +120,7 @@ TEST_F(MonitorWindow, RemovalsThatLeaveResolutionsSendNothing) {
     };
     for (const Removal& c : cases) {
         SCOPED_TRACE(c.name);
-        monitor.enabled = c.enabled;
-        start(c.modes);
-        if (c.header) {
-            open_header(*c.header);
-            ui.frames(2);
-        }
+        arrange(c);
         const std::vector<std::string> before = labels();
         ui.click(in_window("-", WidgetKind::button, c.minus));
         EXPECT_EQ(monitor.monitor.modes, c.after);
