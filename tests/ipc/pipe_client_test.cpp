@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace {
 using driver_command::Add;
 using driver_command::Remove;
 using driver_command::RemoveAll;
+using namespace std::chrono_literals;
 
 PipeClient connect_to(const FakeDriver&, const std::string& name) {
     auto client = PipeClient::connect(name);
@@ -61,6 +63,26 @@ TEST(PipeClient, ConnectWithoutServerFailsAtOnce) {
     EXPECT_EQ(client.error().code, static_cast<long>(0x80070002));  // file not found
 #else
     EXPECT_EQ(client.error().code, ECONNREFUSED);
+#endif
+    EXPECT_FALSE(client.error().description.empty());
+}
+
+// A driver whose every instance is taken (on Linux: whose queue of connections waiting to be
+// accepted is full) refuses at once, as when none is there: connecting never waits.
+TEST(PipeClient, ConnectToABusyDriverFailsAtOnce) {
+    const std::string name = FakeDriver::unique_name("pipe-busy");
+    FakeDriver driver(name, FakeDriver::Kind::busy);
+    auto attempt = std::async(std::launch::async, [&] { return PipeClient::connect(name); });
+    if (attempt.wait_for(5s) != std::future_status::ready) {
+        driver.stop();  // gone, it lets the connect go
+        FAIL() << "the connect waits for the busy driver";
+    }
+    const platform::Result<PipeClient> client = attempt.get();
+    ASSERT_FALSE(client.ok());
+#ifdef _WIN32
+    EXPECT_EQ(client.error().code, static_cast<long>(0x800700E7));  // ERROR_PIPE_BUSY
+#else
+    EXPECT_EQ(client.error().code, EAGAIN);
 #endif
     EXPECT_FALSE(client.error().description.empty());
 }

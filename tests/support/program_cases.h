@@ -40,15 +40,18 @@ inline const std::vector<Close> kCloses = {
      R"({"enabled":false,"monitors":[{"name":"TV","enabled":true,"monitor":{"id":1}}]})", "[]"},
 };
 
-// Started without a driver. The pipe is opened before config.json is looked at, so a bad
-// one is not reported.
+// Started without a driver, or with a busy one that takes no connection: the program does
+// not wait for it. The pipe is opened before config.json is looked at, so a bad one is not
+// reported.
 struct NoDriver {
     const char* name;
     std::optional<std::string> config;
+    bool busy = false;  // the driver is there, busy
 };
 
 inline const std::vector<NoDriver> kNoDrivers = {{"no config.json", std::nullopt},
-                                                 {"a bad config.json", "{oops"}};
+                                                 {"a bad config.json", "{oops"},
+                                                 {"a busy driver", std::nullopt, true}};
 
 inline constexpr const char* kUnreadable = "Failed to read config to string. Is the config correct?";
 inline constexpr const char* kUnparsable = "Failed to deserialize config. Is the config correct?";

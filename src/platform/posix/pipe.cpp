@@ -1,5 +1,6 @@
 #include "platform/pipe.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -20,13 +21,19 @@ Result<PipeHandle> open_message_pipe(std::string_view path) {
     std::memcpy(address.sun_path + 1, path.data(), path.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
 
-    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    // Non-blocking for the connect alone: a server whose queue of connections waiting to be
+    // accepted is full refuses at once (EAGAIN), as a pipe whose instances are all busy
+    // does, where a blocking connect would wait for it without limit. The writes block.
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return last_system_error();
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    const auto failed = [fd] {
         const SystemError error = last_system_error();
         ::close(fd);
         return error;
-    }
+    };
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) return failed();
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return failed();
     return PipeHandle{fd};
 }
 
