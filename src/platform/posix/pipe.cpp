@@ -5,13 +5,28 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
 #include "platform/system_error.h"
 
 namespace platform {
+namespace {
+
+// Raises the socket's send buffer so that one message of `size` bytes fits. The kernel
+// doubles the value asked for, which leaves it room for its own bookkeeping. SO_SNDBUFFORCE
+// passes the system's limit (net.core.wmem_max) where the process may (CAP_NET_ADMIN);
+// SO_SNDBUF is held to it. A buffer that stays too small shows in the send that follows.
+void raise_send_buffer(int fd, std::uint32_t size) {
+    const int wanted = static_cast<int>(std::min<std::uint32_t>(size, INT_MAX / 2));
+    if (::setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &wanted, sizeof wanted) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &wanted, sizeof wanted);
+}
+
+} // namespace
 
 Result<PipeHandle> open_message_pipe(std::string_view path) {
     sockaddr_un address{};
@@ -38,11 +53,21 @@ Result<PipeHandle> open_message_pipe(std::string_view path) {
 }
 
 Result<std::uint32_t> write_pipe(PipeHandle handle, const char* data, std::uint32_t size) {
+    const int fd = static_cast<int>(handle.value);
+    bool raised = false;
     for (;;) {
         // MSG_NOSIGNAL: a server that went away gives EPIPE, never SIGPIPE.
-        const ssize_t written = ::send(static_cast<int>(handle.value), data, size, MSG_NOSIGNAL);
+        const ssize_t written = ::send(fd, data, size, MSG_NOSIGNAL);
         if (written >= 0) return static_cast<std::uint32_t>(written);
-        if (errno != EINTR) return last_system_error();
+        if (errno == EINTR) continue;
+        // Longer than the send buffer takes: nothing was sent. One blocking WriteFile carries
+        // a message of any size, so the buffer is raised to fit and the message sent again.
+        if (errno == EMSGSIZE && !raised) {
+            raise_send_buffer(fd, size);
+            raised = true;
+            continue;
+        }
+        return last_system_error();
     }
 }
 
