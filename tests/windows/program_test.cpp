@@ -14,6 +14,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "fake_driver/fake_driver.h"
 #include "support/process.h"
@@ -327,17 +328,41 @@ TEST_F(Program, WithoutADriverOneFatalBoxWithoutOwnerThenStatus101AndNothingWrit
     }
 }
 
-TEST_F(Program, WithoutTheEmojiFontTheBoxNamesItThenStatus101) {
+TEST_F(Program, WithoutAUsableEmojiFontTheBoxNamesItThenStatus101AndNothingWritten) {
     if (!placed_font_) GTEST_SKIP() << "the system has an emoji font of its own";
-    fs::remove(kEmojiFont);
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // none: no file
+    };
+    std::vector<Case> cases = {{"no file", std::nullopt}};
+    const std::string font = read_file(kStandInFont).value();
+    for (const program_cases::BrokenFont& broken : program_cases::kBrokenFonts)
+        cases.push_back({broken.name, broken.bytes(font)});
+    const std::string unusable =
+        "Windows emoji font not found: " + kEmojiFont.string() + " holds no usable font";
+
     FakeDriver driver("quorvex");
-    const std::unique_ptr<RunningProgram> program = start();
-    const std::optional<BoxSeen> box = program->wait_for_box();
-    ASSERT_TRUE(box) << program->standard_error();
-    expect_fatal_box(*box, "Windows emoji font not found: ");
-    press_ok(*box);
-    EXPECT_EQ(program->wait(kTimeout), 101u);
-    EXPECT_EQ(driver_value(), std::nullopt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_user(program_cases::kValid);
+        fs::remove(kEmojiFont);
+        if (c.bytes) write_file(kEmojiFont, *c.bytes);
+        const std::unique_ptr<RunningProgram> program = start();
+        const std::optional<BoxSeen> box = program->wait_for_box();
+        ASSERT_TRUE(box) << program->standard_error();
+        if (c.bytes)
+            expect_fatal_box(*box, unusable, unusable);
+        else
+            expect_fatal_box(*box, "Windows emoji font not found: ");
+        EXPECT_EQ(box->owner, nullptr);
+
+        press_ok(*box);
+        EXPECT_EQ(program->wait(kTimeout), 101u);
+        EXPECT_EQ(read_file(config_path()), program_cases::kValid);
+        EXPECT_EQ(driver_value(), std::nullopt);
+        EXPECT_EQ(program->standard_error(), "");
+    }
+    EXPECT_TRUE(driver.messages().empty());
 }
 
 TEST_F(Program, ABadConfigShowsItsBoxAndEndsWithStatus1LeavingTheFileAsItWas) {
