@@ -30,6 +30,20 @@ if(NOT WIN32)
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()
 
+# stb_truetype, which Debian's ImGui is built on, as quorvex::stb_truetype: the emoji font is
+# checked with it before ImGui sees it. The cross-build reads it from a folder that holds
+# nothing but a link to it.
+add_library(quorvex_stb_truetype INTERFACE)
+if(WIN32)
+  set(_stb_dir ${CMAKE_BINARY_DIR}/third_party/stb_include)
+  file(MAKE_DIRECTORY ${_stb_dir})
+  file(CREATE_LINK /usr/include/stb/stb_truetype.h ${_stb_dir}/stb_truetype.h SYMBOLIC)
+  target_include_directories(quorvex_stb_truetype SYSTEM INTERFACE ${_stb_dir})
+else()
+  target_link_libraries(quorvex_stb_truetype INTERFACE PkgConfig::STB)
+endif()
+add_library(quorvex::stb_truetype ALIAS quorvex_stb_truetype)
+
 # Dear ImGui (core and its GLFW and OpenGL 3 backends) and GLFW, as quorvex::imgui and
 # quorvex::glfw: on Linux Debian's binary packages, on Windows built from their sources.
 if(QUORVEX_GUI AND NOT WIN32)

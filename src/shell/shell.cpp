@@ -51,7 +51,8 @@ struct GlfwBackend {
 };
 
 struct OpenGlBackend {
-    bool started = ImGui_ImplOpenGL3_Init(nullptr);  // GLSL version chosen from the context
+    // GLSL 1.30: the shading language of OpenGL 3.0, the version set_window_hints asks for.
+    bool started = ImGui_ImplOpenGL3_Init("#version 130");
     ~OpenGlBackend() {
         if (started) ImGui_ImplOpenGL3_Shutdown();
     }

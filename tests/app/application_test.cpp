@@ -10,6 +10,7 @@
 #include "fake_driver/fake_driver.h"
 #include "harness/headless_ui.h"
 #include "support/fatal_capture.h"
+#include "support/program_cases.h"
 #include "support/settings_sandbox.h"
 #include "ui/host.h"
 
@@ -158,6 +159,27 @@ TEST_F(Creation, StopsAtTheFirstFailureInItsOrder) {
             << error.message;
     }
     EXPECT_EQ(read_whole(config_path()), "not a config");
+}
+
+// The font's bytes are checked before ImGui sees them: ImGui would end the process on some
+// (an assertion) and read past the end of others.
+TEST_F(Creation, AnEmojiFontThatHoldsNoUsableFontIsFatalBeforeAnythingElse) {
+    const std::string font = read_whole(QUORVEX_TEST_FONT).value();
+    write_config(program_cases::kValid);
+    const fs::path path = sandbox_.root() / "broken.ttf";
+    for (const program_cases::BrokenFont& c : program_cases::kBrokenFonts) {
+        SCOPED_TRACE(c.name);
+        write_whole(path, c.bytes(font));
+        app::Sources sources = sources_;
+        sources.emoji_font = path;
+        ShellContext context(1.0f);
+        const FatalError error = expect_fatal([&] { app::create(context.creation(), sources); });
+        EXPECT_EQ(error.message,
+                  "Windows emoji font not found: " + path.string() + " holds no usable font");
+    }
+    EXPECT_EQ(read_whole(config_path()), program_cases::kValid);
+    EXPECT_FALSE(fs::exists(registry_value()));
+    EXPECT_TRUE(driver_.messages().empty());
 }
 
 TEST_F(Creation, DestroyingTheApplicationClosesThePipe) {

@@ -120,6 +120,8 @@ TEST_F(Program, ClosingTheWindowSavesBothCopiesAndEndsWithStatus0) {
 TEST_F(Program, WithoutADriverOneFatalBoxThenStatus101AndNothingWritten) {
     for (const program_cases::NoDriver& c : program_cases::kNoDrivers) {
         SCOPED_TRACE(c.name);
+        std::optional<FakeDriver> busy;
+        if (c.busy) busy.emplace("quorvex", FakeDriver::Kind::busy);
         fresh_user(c.config);
         const std::unique_ptr<RunningProgram> program = start();
         XClient x;

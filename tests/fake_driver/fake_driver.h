@@ -17,6 +17,8 @@ public:
     enum class Kind {
         message,  // what the real driver serves
         stream,   // a byte-stream server, which the client must refuse
+        busy,     // serves nobody: its one instance (on Linux its queue of connections waiting
+                  // to be accepted) taken by a connection of its own, so a client fails at once
     };
 
     // Starts serving "\\.\pipe\<name>". Aborts the test program when the name is taken.
@@ -50,6 +52,7 @@ private:
     Kind kind_;
     std::intptr_t listener_ = -1;
     std::intptr_t wake_ = -1;
+    std::vector<std::intptr_t> held_;  // the busy driver's connections to itself
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     std::vector<std::string> messages_;

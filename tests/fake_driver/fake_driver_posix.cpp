@@ -38,26 +38,42 @@ FakeDriver::FakeDriver(std::string name, Kind kind) : name_(std::move(name)), ki
     std::memcpy(address.sun_path + 1, path.data(), path.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
 
-    const int type = kind == Kind::message ? SOCK_SEQPACKET : SOCK_STREAM;
+    const int type = kind == Kind::stream ? SOCK_STREAM : SOCK_SEQPACKET;
     const int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
     if (fd < 0) die("socket");
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) die("bind");
-    if (::listen(fd, 8) != 0) die("listen");
+    if (::listen(fd, kind == Kind::busy ? 0 : 8) != 0) die("listen");
     listener_ = fd;
     wake_ = ::eventfd(0, EFD_CLOEXEC);
     if (wake_ < 0) die("eventfd");
-    thread_ = std::thread([this] { serve(); });
+    if (kind != Kind::busy) {
+        thread_ = std::thread([this] { serve(); });
+        return;
+    }
+    // Fills the queue of connections waiting to be accepted; nothing accepts them.
+    for (;;) {
+        const int held = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (held < 0) die("socket");
+        held_.push_back(held);
+        if (::connect(held, reinterpret_cast<const sockaddr*>(&address), length) == 0) continue;
+        if (errno != EAGAIN || held_.size() == 1) die("connect");
+        break;
+    }
 }
 
 FakeDriver::~FakeDriver() { stop(); }
 
 void FakeDriver::stop() {
-    if (!thread_.joinable()) return;
-    const std::uint64_t one = 1;
-    if (::write(static_cast<int>(wake_), &one, sizeof one) < 0) die("write");
-    thread_.join();
+    if (listener_ < 0) return;
+    if (thread_.joinable()) {
+        const std::uint64_t one = 1;
+        if (::write(static_cast<int>(wake_), &one, sizeof one) < 0) die("write");
+        thread_.join();
+    }
     ::close(static_cast<int>(listener_));
     ::close(static_cast<int>(wake_));
+    for (const std::intptr_t held : held_) ::close(static_cast<int>(held));
+    listener_ = -1;
 }
 
 void FakeDriver::serve() {

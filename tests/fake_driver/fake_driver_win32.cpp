@@ -41,19 +41,39 @@ std::wstring widen(const std::string& text) { return std::wstring(text.begin(), 
 } // namespace
 
 FakeDriver::FakeDriver(std::string name, Kind kind) : name_(std::move(name)), kind_(kind) {
-    // The first instance exists before the constructor returns, so a client may connect at once.
-    listener_ = reinterpret_cast<std::intptr_t>(create_instance(widen(R"(\\.\pipe\)" + name_), kind_));
+    const std::wstring path = widen(R"(\\.\pipe\)" + name_);
     wake_ = reinterpret_cast<std::intptr_t>(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (kind == Kind::busy) {
+        // One instance at most, and a client of its own in it.
+        const HANDLE pipe = CreateNamedPipeW(path.c_str(), PIPE_ACCESS_INBOUND,
+                                             PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
+                                             1, 0, 65536, 0, nullptr);
+        if (pipe == INVALID_HANDLE_VALUE) die("CreateNamedPipeW");
+        listener_ = reinterpret_cast<std::intptr_t>(pipe);
+        const HANDLE held = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        0, nullptr);
+        if (held == INVALID_HANDLE_VALUE) die("CreateFileW");
+        held_.push_back(reinterpret_cast<std::intptr_t>(held));
+        return;
+    }
+    // The first instance exists before the constructor returns, so a client may connect at once.
+    listener_ = reinterpret_cast<std::intptr_t>(create_instance(path, kind_));
     thread_ = std::thread([this] { serve(); });
 }
 
 FakeDriver::~FakeDriver() { stop(); }
 
 void FakeDriver::stop() {
-    if (!thread_.joinable()) return;
-    SetEvent(reinterpret_cast<HANDLE>(wake_));
-    thread_.join();
+    if (wake_ == -1) return;
+    if (thread_.joinable()) {
+        SetEvent(reinterpret_cast<HANDLE>(wake_));
+        thread_.join();  // the serving thread closes its instances
+    } else {
+        CloseHandle(reinterpret_cast<HANDLE>(listener_));
+    }
+    for (const std::intptr_t held : held_) CloseHandle(reinterpret_cast<HANDLE>(held));
     CloseHandle(reinterpret_cast<HANDLE>(wake_));
+    wake_ = -1;
 }
 
 void FakeDriver::serve() {

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include "fake_driver/fake_driver.h"
 #include "support/fatal_capture.h"
@@ -13,6 +19,7 @@ namespace {
 using driver_command::Add;
 using driver_command::Remove;
 using driver_command::RemoveAll;
+using namespace std::chrono_literals;
 
 PipeClient connect_to(const FakeDriver&, const std::string& name) {
     auto client = PipeClient::connect(name);
@@ -39,19 +46,66 @@ TEST(PipeClient, MessagesArriveWholeAndApart) {
     EXPECT_EQ(driver.messages()[1].size(), 11u);
 }
 
-TEST(PipeClient, LargeMessageArrivesAsOne) {
+// One blocking WriteFile carries a message of any size whole. The Linux stand-in's send
+// buffer holds about 208 KiB until it is raised.
+void expect_arrives_whole_as_one(Add add) {
     const std::string name = FakeDriver::unique_name("pipe-large");
     FakeDriver driver(name);
     PipeClient client = connect_to(driver, name);
-
-    Add add;
-    for (std::uint32_t id = 0; id < 3000; ++id) add.monitors.push_back({id, {{3840, 2160, 240}}});
     const std::string text = command_text(add);
-    ASSERT_GT(text.size(), 100000u);
-    send_command(client, std::move(add));
+    try {
+        send_command(client, std::move(add));
+    } catch (const FatalError& error) {
+        FAIL() << error.message;
+    }
     const auto messages = driver.wait_for(1);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], text);
+    EXPECT_EQ(messages[0].size(), text.size());
+    EXPECT_TRUE(messages[0] == text);  // not printed: it is long
+}
+
+// One monitor with `count` modes, all different.
+Add one_monitor_with_modes(std::uint32_t count) {
+    DriverMonitor monitor{1, {}};
+    for (std::uint32_t i = 0; i < count; ++i) monitor.modes.push_back({640 + i, 480 + i % 7, 60});
+    return Add{{monitor}};
+}
+
+TEST(PipeClient, LargeMessagesArriveWholeAsOne) {
+    Add many_monitors;
+    for (std::uint32_t id = 0; id < 3000; ++id)
+        many_monitors.monitors.push_back({id, {{3840, 2160, 240}}});
+    ASSERT_GT(command_text(many_monitors).size(), 100'000u);
+    {
+        SCOPED_TRACE("3000 monitors");
+        expect_arrives_whole_as_one(std::move(many_monitors));
+    }
+    // Over the stand-in's buffer, within what any process may raise it to.
+    Add many_modes = one_monitor_with_modes(6000);
+    ASSERT_GT(command_text(many_modes).size(), 208u << 10);
+    SCOPED_TRACE("one monitor with 6000 modes");
+    expect_arrives_whole_as_one(std::move(many_modes));
+}
+
+#ifndef _WIN32
+// Whether this process may raise a socket's send buffer past net.core.wmem_max.
+bool may_force_send_buffer() {
+    const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    const int size = 1 << 20;
+    const bool forced = ::setsockopt(probe, SOL_SOCKET, SO_SNDBUFFORCE, &size, sizeof size) == 0;
+    ::close(probe);
+    return forced;
+}
+#endif
+
+TEST(PipeClient, AMessageOfSeveralMebibytesArrivesWholeAsOne) {
+#ifndef _WIN32
+    if (!may_force_send_buffer())
+        GTEST_SKIP() << "without CAP_NET_ADMIN the send buffer stops at net.core.wmem_max";
+#endif
+    Add add = one_monitor_with_modes(75'000);
+    ASSERT_GT(command_text(add).size(), 3u << 20);
+    expect_arrives_whole_as_one(std::move(add));
 }
 
 TEST(PipeClient, ConnectWithoutServerFailsAtOnce) {
@@ -61,6 +115,26 @@ TEST(PipeClient, ConnectWithoutServerFailsAtOnce) {
     EXPECT_EQ(client.error().code, static_cast<long>(0x80070002));  // file not found
 #else
     EXPECT_EQ(client.error().code, ECONNREFUSED);
+#endif
+    EXPECT_FALSE(client.error().description.empty());
+}
+
+// A driver whose every instance is taken (on Linux: whose queue of connections waiting to be
+// accepted is full) refuses at once, as when none is there: connecting never waits.
+TEST(PipeClient, ConnectToABusyDriverFailsAtOnce) {
+    const std::string name = FakeDriver::unique_name("pipe-busy");
+    FakeDriver driver(name, FakeDriver::Kind::busy);
+    auto attempt = std::async(std::launch::async, [&] { return PipeClient::connect(name); });
+    if (attempt.wait_for(5s) != std::future_status::ready) {
+        driver.stop();  // gone, it lets the connect go
+        FAIL() << "the connect waits for the busy driver";
+    }
+    const platform::Result<PipeClient> client = attempt.get();
+    ASSERT_FALSE(client.ok());
+#ifdef _WIN32
+    EXPECT_EQ(client.error().code, static_cast<long>(0x800700E7));  // ERROR_PIPE_BUSY
+#else
+    EXPECT_EQ(client.error().code, EAGAIN);
 #endif
     EXPECT_FALSE(client.error().description.empty());
 }

@@ -1,5 +1,6 @@
 // What a fake driver received since the last look. A fence message sent behind the others
 // makes sure that nothing is still on its way, so that "nothing was sent" is checked exactly.
+// The fence is no JSON text, so no command can be taken for it.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "fake_driver/fake_driver.h"
 #include "ipc/borrow_guard.h"
 #include "ipc/pipe_client.h"
+#include "platform/pipe.h"
 
 class DriverInbox {
 public:
@@ -18,7 +20,12 @@ public:
 
     // The messages that arrived since the last call, sending the fence through `client`.
     std::vector<std::string> fresh(BorrowGuard<PipeClient>& client) {
-        send_command(client, driver_command::Remove{{fence_id}});
+        {
+            const auto held = client.take();
+            write_whole_message(fence, [&](const char* data, std::uint32_t size) {
+                return platform::write_pipe(held->handle().value(), data, size);
+            });
+        }
         ++fences_sent_;
         std::vector<std::string> received;
         for (std::size_t want = 1;; want = received.size() + 1) {
@@ -33,8 +40,7 @@ public:
         return fresh;
     }
 
-    static constexpr std::uint32_t fence_id = 4294967295u;
-    static inline const std::string fence = R"({"Remove":[4294967295]})";
+    static inline const std::string fence = "inbox fence";
 
 private:
     const FakeDriver* driver_;

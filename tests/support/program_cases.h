@@ -2,6 +2,7 @@
 // on Linux and the run of quorvex-control.exe under Wine.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,15 +41,59 @@ inline const std::vector<Close> kCloses = {
      R"({"enabled":false,"monitors":[{"name":"TV","enabled":true,"monitor":{"id":1}}]})", "[]"},
 };
 
-// Started without a driver. The pipe is opened before config.json is looked at, so a bad
-// one is not reported.
+// Started without a driver, or with a busy one that takes no connection: the program does
+// not wait for it. The pipe is opened before config.json is looked at, so a bad one is not
+// reported.
 struct NoDriver {
     const char* name;
     std::optional<std::string> config;
+    bool busy = false;  // the driver is there, busy
 };
 
 inline const std::vector<NoDriver> kNoDrivers = {{"no config.json", std::nullopt},
-                                                 {"a bad config.json", "{oops"}};
+                                                 {"a bad config.json", "{oops"},
+                                                 {"a busy driver", std::nullopt, true}};
+
+// Emoji font files that hold no font the panel can load, made from the bytes of a real one:
+// the program stops with "Windows emoji font not found: <path> holds no usable font". (On
+// Linux the font's path is the system's own, so they are given to the application object
+// in-process there.)
+struct BrokenFont {
+    const char* name;
+    std::string (*bytes)(const std::string& font);
+};
+
+// A number as font files hold it: `bytes` bytes, big-endian.
+inline std::string font_number(std::uint32_t value, int bytes) {
+    std::string out;
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out += static_cast<char>(value >> shift);
+    return out;
+}
+
+inline const std::vector<BrokenFont> kBrokenFonts = {
+    {"empty", [](const std::string&) { return std::string(); }},
+    {"plain text", [](const std::string&) { return std::string("This is not a font.\n"); }},
+    {"its first three bytes", [](const std::string& font) { return font.substr(0, 3); }},
+    {"its table directory cut short", [](const std::string& font) { return font.substr(0, 100); }},
+    {"cut off in the middle",
+     [](const std::string& font) { return font.substr(0, font.size() / 2); }},
+    {"a collection of no faces",
+     [](const std::string&) { return "ttcf" + font_number(0x00010000, 4) + font_number(0, 4); }},
+    {"a collection whose first face lies past its end",
+     [](const std::string&) {
+         return "ttcf" + font_number(0x00010000, 4) + font_number(1, 4) +
+                font_number(0x10000000, 4);
+     }},
+    // Whole, but without the tables a font needs: stb_truetype refuses it. TrueType's
+    // version, one table (and three numbers for searching), then the table's record: its tag,
+    // checksum, offset (the end of these 28 bytes) and length.
+    {"a face holding one empty name table",
+     [](const std::string&) {
+         return font_number(0x00010000, 4) + font_number(1, 2) + std::string(6, '\0') + "name" +
+                font_number(0, 4) + font_number(28, 4) + font_number(0, 4);
+     }},
+};
 
 inline constexpr const char* kUnreadable = "Failed to read config to string. Is the config correct?";
 inline constexpr const char* kUnparsable = "Failed to deserialize config. Is the config correct?";

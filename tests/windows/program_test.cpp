@@ -14,6 +14,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "fake_driver/fake_driver.h"
 #include "support/process.h"
@@ -190,15 +191,19 @@ protected:
                                                 fs::temp_directory_path() / "quorvex-stderr");
     }
 
-    // Its "Oh no :(" box: the location, then the message that begins with `lead`.
-    static void expect_fatal_box(const BoxSeen& box, const std::string& lead) {
+    // File not found, the same on Windows as under Wine whatever the system's wording.
+    static constexpr const char* kFileNotFound = "(HRESULT 0x80070002)";
+
+    // Its "Oh no :(" box: the location, then the message that begins with `lead` and ends
+    // with `ending`.
+    static void expect_fatal_box(const BoxSeen& box, const std::string& lead,
+                                 const std::string& ending = kFileNotFound) {
         EXPECT_EQ(box.caption, L"Oh no :(");
         const std::string text = narrow(box.text);
         EXPECT_TRUE(std::regex_match(text, std::regex("Fatal error at [^\n]+:[0-9]+:[0-9]+:\n.*")))
             << text;
         EXPECT_NE(text.find(":\n" + lead), std::string::npos) << text;
-        // File not found, the same on Windows as under Wine whatever the system's wording.
-        EXPECT_TRUE(text.ends_with("(HRESULT 0x80070002)")) << text;
+        EXPECT_TRUE(text.ends_with(ending)) << text;
     }
 
     fs::path roaming_;
@@ -302,11 +307,14 @@ TEST_F(Program, FollowsTheUsersLightOrDarkSettingAndIsDarkWithoutOne) {
 TEST_F(Program, WithoutADriverOneFatalBoxWithoutOwnerThenStatus101AndNothingWritten) {
     for (const program_cases::NoDriver& c : program_cases::kNoDrivers) {
         SCOPED_TRACE(c.name);
+        std::optional<FakeDriver> busy;
+        if (c.busy) busy.emplace("quorvex", FakeDriver::Kind::busy);
         fresh_user(c.config);
         const std::unique_ptr<RunningProgram> program = start();
         const std::optional<BoxSeen> box = program->wait_for_box();
         ASSERT_TRUE(box) << program->standard_error();
-        expect_fatal_box(*box, "a result held an error: ");
+        expect_fatal_box(*box, "a result held an error: ",
+                         c.busy ? "(HRESULT 0x800700E7)" : kFileNotFound);  // ERROR_PIPE_BUSY
         // It fails before its window is shown, so the box has no owner.
         EXPECT_EQ(box->owner, nullptr);
         EXPECT_EQ(program->visible_window(kTitle), nullptr);
@@ -320,17 +328,41 @@ TEST_F(Program, WithoutADriverOneFatalBoxWithoutOwnerThenStatus101AndNothingWrit
     }
 }
 
-TEST_F(Program, WithoutTheEmojiFontTheBoxNamesItThenStatus101) {
+TEST_F(Program, WithoutAUsableEmojiFontTheBoxNamesItThenStatus101AndNothingWritten) {
     if (!placed_font_) GTEST_SKIP() << "the system has an emoji font of its own";
-    fs::remove(kEmojiFont);
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // none: no file
+    };
+    std::vector<Case> cases = {{"no file", std::nullopt}};
+    const std::string font = read_file(kStandInFont).value();
+    for (const program_cases::BrokenFont& broken : program_cases::kBrokenFonts)
+        cases.push_back({broken.name, broken.bytes(font)});
+    const std::string unusable =
+        "Windows emoji font not found: " + kEmojiFont.string() + " holds no usable font";
+
     FakeDriver driver("quorvex");
-    const std::unique_ptr<RunningProgram> program = start();
-    const std::optional<BoxSeen> box = program->wait_for_box();
-    ASSERT_TRUE(box) << program->standard_error();
-    expect_fatal_box(*box, "Windows emoji font not found: ");
-    press_ok(*box);
-    EXPECT_EQ(program->wait(kTimeout), 101u);
-    EXPECT_EQ(driver_value(), std::nullopt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_user(program_cases::kValid);
+        fs::remove(kEmojiFont);
+        if (c.bytes) write_file(kEmojiFont, *c.bytes);
+        const std::unique_ptr<RunningProgram> program = start();
+        const std::optional<BoxSeen> box = program->wait_for_box();
+        ASSERT_TRUE(box) << program->standard_error();
+        if (c.bytes)
+            expect_fatal_box(*box, unusable, unusable);
+        else
+            expect_fatal_box(*box, "Windows emoji font not found: ");
+        EXPECT_EQ(box->owner, nullptr);
+
+        press_ok(*box);
+        EXPECT_EQ(program->wait(kTimeout), 101u);
+        EXPECT_EQ(read_file(config_path()), program_cases::kValid);
+        EXPECT_EQ(driver_value(), std::nullopt);
+        EXPECT_EQ(program->standard_error(), "");
+    }
+    EXPECT_TRUE(driver.messages().empty());
 }
 
 TEST_F(Program, ABadConfigShowsItsBoxAndEndsWithStatus1LeavingTheFileAsItWas) {
