@@ -4,12 +4,18 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "fake_driver/fake_driver.h"
 #include "support/fatal_capture.h"
 #include "support/settings_sandbox.h"
+#include "support/symbolic_link.h"
 
 namespace {
 
@@ -85,10 +91,7 @@ TEST_F(SaveSettings, FirstSaveMakesTheFoldersAndLeavesNothingElse) {
     ASSERT_FALSE(fs::exists(product));
 
     save_settings(app_with(true, {monitor(1, std::nullopt)}));
-    std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(config_path().parent_path()))
-        entries.push_back(entry.path().filename());
-    EXPECT_EQ(entries, std::vector<fs::path>{"config.json"});
+    EXPECT_EQ(names_in(config_path().parent_path()), std::set<fs::path>{"config.json"});
     EXPECT_EQ(config_text(), R"({"enabled":true,"monitors":[{"name":"","enabled":false,"monitor":{"id":1}}]})");
 }
 
@@ -104,6 +107,33 @@ TEST_F(SaveSettings, ReplacesWhatWasThereWhole) {
     save_settings(app);
     EXPECT_EQ(config_text(), first_config);
     EXPECT_EQ(value_bytes(), first_value);
+}
+
+// config.json as the user keeps it: a link into a folder of dotfiles, to a private file.
+// The save writes the file the link leads to and keeps the link and the file's mode.
+TEST_F(SaveSettings, KeepsTheLinkAndTheModeOfConfig) {
+    const fs::path dotfiles = root() / "dotfiles", kept = dotfiles / "quorvex.json";
+    fs::create_directories(dotfiles);
+    fs::create_directories(config_path().parent_path());
+    write_whole(kept, R"({"enabled":false,"monitors":[]})");
+#ifndef _WIN32
+    ASSERT_EQ(::chmod(kept.c_str(), 0600), 0);
+#endif
+    if (!make_symbolic_link(kept, config_path())) GTEST_SKIP() << "no links can be made here";
+
+    save_settings(app_with(true, {monitor(7, std::nullopt)}));
+    const std::string saved =
+        R"({"enabled":true,"monitors":[{"name":"","enabled":false,"monitor":{"id":7}}]})";
+    EXPECT_EQ(read_whole(kept), saved);
+    EXPECT_EQ(config_text(), saved);
+    EXPECT_EQ(names_in(config_path().parent_path()), std::set<fs::path>{"config.json"});
+    EXPECT_EQ(names_in(dotfiles), std::set<fs::path>{"quorvex.json"});
+#ifndef _WIN32
+    EXPECT_EQ(fs::read_symlink(config_path()), kept);
+    struct stat status;
+    ASSERT_EQ(::stat(kept.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+#endif
 }
 
 TEST_F(SaveSettings, LeavesThePipeOpen) {
@@ -155,10 +185,7 @@ TEST_F(SaveSettings, FailedReplaceLeavesNoTrace) {
     fs::create_directories(config_path() / "inside");
     const FatalError error = expect_fatal([&] { save_settings(app_with(true, {})); });
     EXPECT_EQ(error.message.rfind("a result held an error: ", 0), 0u) << error.message;
-    std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(config_path().parent_path()))
-        entries.push_back(entry.path().filename());
-    EXPECT_EQ(entries, std::vector<fs::path>{"config.json"});
+    EXPECT_EQ(names_in(config_path().parent_path()), std::set<fs::path>{"config.json"});
     EXPECT_TRUE(fs::exists(config_path() / "inside"));
     EXPECT_FALSE(value_bytes());
 }

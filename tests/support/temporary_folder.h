@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string_view>
 
 class TemporaryFolder {
@@ -17,3 +18,6 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names of what a folder holds.
+std::set<std::filesystem::path> names_in(const std::filesystem::path& folder);

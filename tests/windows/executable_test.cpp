@@ -1,10 +1,12 @@
 // quorvex-control.exe as it is shipped: a GUI-subsystem program that needs no DLL beside it,
-// with its manifest, version block and icon group, all under US English.
+// without debug info, with its manifest, version block and icon group, all under US English.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,7 +63,54 @@ public:
         return names;
     }
 
+    // The names of its sections, in their order. Names longer than eight characters are
+    // kept in the COFF string table, which follows the symbols.
+    std::vector<std::string> section_names() const {
+        std::vector<std::string> names;
+        for (const IMAGE_SECTION_HEADER& section : sections()) names.push_back(name_of(section));
+        return names;
+    }
+
+    // The content of the section of that name, without the file's padding.
+    std::optional<std::string> section(const std::string& name) const {
+        for (const IMAGE_SECTION_HEADER& section : sections()) {
+            if (name_of(section) != name) continue;
+            const std::size_t size =
+                std::min<std::size_t>(section.Misc.VirtualSize, section.SizeOfRawData);
+            if (section.PointerToRawData > bytes_.size() ||
+                bytes_.size() - section.PointerToRawData < size)
+                return std::nullopt;
+            return bytes_.substr(section.PointerToRawData, size);
+        }
+        return std::nullopt;
+    }
+
 private:
+    std::vector<IMAGE_SECTION_HEADER> sections() const {
+        std::vector<IMAGE_SECTION_HEADER> found;
+        if (!headers_) return found;
+        const std::size_t table = headers_offset_ + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                                  headers_->FileHeader.SizeOfOptionalHeader;
+        for (WORD i = 0; i < headers_->FileHeader.NumberOfSections; ++i) {
+            const auto section =
+                read<IMAGE_SECTION_HEADER>(table + i * sizeof(IMAGE_SECTION_HEADER));
+            if (!section) break;
+            found.push_back(*section);
+        }
+        return found;
+    }
+
+    std::string name_of(const IMAGE_SECTION_HEADER& section) const {
+        const char* field = reinterpret_cast<const char*>(section.Name);
+        const std::string name(field, strnlen(field, IMAGE_SIZEOF_SHORT_NAME));
+        if (!name.starts_with('/')) return name;
+        const std::size_t strings = headers_->FileHeader.PointerToSymbolTable +
+                                    std::size_t{headers_->FileHeader.NumberOfSymbols} * 18;
+        const std::size_t at = strings + std::stoul(name.substr(1));
+        if (at >= bytes_.size()) return name;
+        return bytes_.c_str() + at;
+    }
+
     template <class T>
     std::optional<T> read(std::size_t offset) const {
         if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T)) return std::nullopt;
@@ -72,16 +121,10 @@ private:
 
     // Where the section holding `rva` keeps it in the file; past the end when none does.
     std::size_t file_offset(DWORD rva) const {
-        const std::size_t sections = headers_offset_ +
-                                     offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
-                                     headers_->FileHeader.SizeOfOptionalHeader;
-        for (WORD i = 0; i < headers_->FileHeader.NumberOfSections; ++i) {
-            const auto section =
-                read<IMAGE_SECTION_HEADER>(sections + i * sizeof(IMAGE_SECTION_HEADER));
-            if (!section) break;
-            if (rva >= section->VirtualAddress &&
-                rva < section->VirtualAddress + section->Misc.VirtualSize)
-                return rva - section->VirtualAddress + section->PointerToRawData;
+        for (const IMAGE_SECTION_HEADER& section : sections()) {
+            if (rva >= section.VirtualAddress &&
+                rva < section.VirtualAddress + section.Misc.VirtualSize)
+                return rva - section.VirtualAddress + section.PointerToRawData;
         }
         return bytes_.size();
     }
@@ -108,6 +151,42 @@ TEST(Executable, IsAGuiProgramNamedQuorvexControlThatNeedsOnlySystemDlls) {
     ASSERT_FALSE(dlls.empty());
     for (const std::string& dll : dlls)
         EXPECT_TRUE(fs::exists(fs::path(system) / dll)) << dll << " is not a system DLL";
+}
+
+// The CRC-32 that a .gnu_debuglink holds of the file it names (the one of zlib and gzip).
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// Users get the program without its debug info; the file that holds it, for developers,
+// lies beside it, named in the program for debuggers, and belongs to this very build.
+TEST(Executable, CarriesNoDebugInfoButNamesTheFileBesideItThatDoes) {
+    const PeFile pe(file_bytes(kProgram));
+    ASSERT_TRUE(pe.headers());
+    const std::vector<std::string> names = pe.section_names();
+    for (const std::string& name : names) EXPECT_FALSE(name.starts_with(".debug")) << name;
+    EXPECT_EQ(pe.headers()->FileHeader.NumberOfSymbols, 0u) << "a symbol table";
+
+    const std::optional<std::string> link = pe.section(".gnu_debuglink");
+    ASSERT_TRUE(link) << "no .gnu_debuglink among " << testing::PrintToString(names);
+    // The file's name, its NUL, padding to four bytes, then the CRC-32 of that file.
+    const std::string file = link->c_str();
+    EXPECT_EQ(file, "quorvex-control.exe.debug");
+    const std::size_t crc_at = (file.size() + 4) & ~std::size_t{3};
+    ASSERT_EQ(link->size(), crc_at + 4);
+    std::uint32_t crc = 0;
+    std::memcpy(&crc, link->data() + crc_at, sizeof crc);
+    const std::string debug_file = file_bytes(kProgram.parent_path() / file);
+    EXPECT_EQ(crc, crc32(debug_file));
+    const std::vector<std::string> debug_sections = PeFile(debug_file).section_names();
+    EXPECT_NE(std::find(debug_sections.begin(), debug_sections.end(), ".debug_info"),
+              debug_sections.end())
+        << testing::PrintToString(debug_sections);
 }
 
 // Under Wine without a display GLFW cannot start, which shows the shell's failure as the

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "platform/system_error.h"
@@ -32,17 +33,59 @@ Result<void> write_all(int fd, std::string_view content) {
     return {};
 }
 
-// Creates a file of a new name beside `path` for writing.
-Result<int> create_temporary_beside(const std::filesystem::path& path,
+// The text of a symbolic link.
+Result<std::filesystem::path> read_link(const std::filesystem::path& link) {
+    std::string text(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
+        if (length < 0) return last_system_error();
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            return std::filesystem::path(text);
+        }
+        text.resize(2 * text.size());  // it may have been cut: read again with more room
+    }
+}
+
+// The path that `path` leads to through symbolic links, as the system follows them: a
+// relative link is read from the link's folder, and the end need not exist yet.
+Result<std::filesystem::path> follow_links(std::filesystem::path path) {
+    for (int links = 0; links < 40; ++links) {  // as many as the kernel follows
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        Result<std::filesystem::path> target = read_link(path);
+        if (!target) return target;
+        // Not normalised: ".." after a linked folder goes where the system goes.
+        path = target.value().is_absolute() ? target.value() : path.parent_path() / target.value();
+    }
+    return system_error_from_code(ELOOP);
+}
+
+// Creates a file of a new name beside `path` for writing, with `mode` (less the umask).
+Result<int> create_temporary_beside(const std::filesystem::path& path, mode_t mode,
                                     std::filesystem::path& temporary) {
     for (unsigned attempt = 0;; ++attempt) {
         temporary = path;
         temporary += "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) return fd;
         // A name left by an earlier run of this process id: try the next one.
         if (errno != EEXIST || attempt == 1000) return last_system_error();
     }
+}
+
+// Gives the new file the owner, group and mode of the one it replaces, before any content
+// is in it. Owner and group where this process may give them (root may; others only a group
+// of their own), then the mode, which a change of owner may have cut.
+Result<void> take_over(int fd, const struct stat& replaced) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0) return last_system_error();
+    if (status.st_uid != replaced.st_uid || status.st_gid != replaced.st_gid) {
+        if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    }
+    if (::fchmod(fd, replaced.st_mode & 07777) != 0) return last_system_error();
+    return {};
 }
 
 } // namespace
@@ -84,22 +127,33 @@ Result<std::string> read_file(const std::filesystem::path& path) {
 }
 
 Result<void> replace_file(const std::filesystem::path& path, std::string_view content) {
+    // Through a symbolic link the file it leads to is replaced, so that the link stays.
+    const Result<std::filesystem::path> followed = follow_links(path);
+    if (!followed) return followed.error();
+    const std::filesystem::path& target = followed.value();
+    struct stat replaced;
+    const bool replacing = ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+
     std::filesystem::path temporary;
-    Result<int> created = create_temporary_beside(path, temporary);
+    // Made no more open than the file it replaces, from the start.
+    Result<int> created =
+        create_temporary_beside(target, replacing ? replaced.st_mode & 07777 : 0666, temporary);
     if (!created) return created.error();
 
     Descriptor file(created.value());
-    Result<void> done = write_all(file.fd, content);
+    Result<void> done = replacing ? take_over(file.fd, replaced) : Result<void>();
+    if (done) done = write_all(file.fd, content);
     if (done && ::fsync(file.fd) != 0) done = last_system_error();
     const int fd = std::exchange(file.fd, -1);
     if (::close(fd) != 0 && done) done = last_system_error();
-    if (done && ::rename(temporary.c_str(), path.c_str()) != 0) done = last_system_error();
+    if (done && ::rename(temporary.c_str(), target.c_str()) != 0) done = last_system_error();
     if (!done) {
         ::unlink(temporary.c_str());
         return done;
     }
     // Make the rename itself durable; a folder that cannot be synced changes nothing above.
-    const std::filesystem::path folder_path = path.has_parent_path() ? path.parent_path() : ".";
+    const std::filesystem::path folder_path =
+        target.has_parent_path() ? target.parent_path() : ".";
     if (const Descriptor folder(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         folder.fd >= 0)
         ::fsync(folder.fd);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -50,6 +51,34 @@ Result<HANDLE> create_temporary_beside(const std::filesystem::path& path,
     }
 }
 
+// The file that `path` names in the end, through symbolic links, when there is one.
+std::optional<std::filesystem::path> existing_file(const std::filesystem::path& path) {
+    // No access asked for: only its name is read. Without FILE_FLAG_BACKUP_SEMANTICS a folder
+    // does not open.
+    const FileHandle file(CreateFileW(path.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFinalPathNameByHandleW(file.handle, name.data(),
+                                                       static_cast<DWORD>(name.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return path;  // no name with a drive letter: the path as given
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name);
+        }
+        name.resize(length);  // too short: `length` is the room needed, the NUL included
+    }
+}
+
+// Write-through returns only once the rename is on disk.
+bool move_into_place(const std::filesystem::path& temporary, const std::filesystem::path& path) {
+    return MoveFileExW(temporary.c_str(), path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
 } // namespace
 
 bool metadata_readable(const std::filesystem::path& path) {
@@ -93,21 +122,39 @@ Result<std::string> read_file(const std::filesystem::path& path) {
 }
 
 Result<void> replace_file(const std::filesystem::path& path, std::string_view content) {
+    // Through a symbolic link the file it leads to is replaced, so that the link stays.
+    const std::optional<std::filesystem::path> existing = existing_file(path);
+    const std::filesystem::path& target = existing ? *existing : path;
     std::filesystem::path temporary;
-    Result<HANDLE> created = create_temporary_beside(path, temporary);
+    Result<HANDLE> created = create_temporary_beside(target, temporary);
     if (!created) return created.error();
 
     FileHandle file(created.value());
     Result<void> done = write_all(file.handle, content);
     if (done && !FlushFileBuffers(file.handle)) done = last_system_error();
     CloseHandle(std::exchange(file.handle, INVALID_HANDLE_VALUE));
-    // MoveFileExW, unlike ReplaceFileW, also works when `path` does not exist yet;
-    // write-through returns only once the rename is on disk.
-    if (done && !MoveFileExW(temporary.c_str(), path.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        done = last_system_error();
+    if (done && !existing && !move_into_place(temporary, path)) done = last_system_error();
     if (!done) DeleteFileW(temporary.c_str());
-    return done;
+    if (!done || !existing) return done;
+
+    // ReplaceFileW gives the new file what the user set on the old one: its attributes (it
+    // refuses a read-only file), its security, its creation time. What it cannot carry over
+    // does not stop the save.
+    if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                     nullptr))
+        return {};
+    const DWORD error = GetLastError();
+    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
+        error != ERROR_FILE_NOT_FOUND) {
+        // Both files kept their names: the old one stands whole.
+        DeleteFileW(temporary.c_str());
+        return win32_error(error);
+    }
+    // The old file went away, or aside, while the new one kept its own name: move it in. If
+    // that fails too, it stays where it is, since it holds the only whole settings now.
+    if (!move_into_place(temporary, target)) return last_system_error();
+    return {};
 }
 
 } // namespace platform
