@@ -129,17 +129,34 @@ bool text_field(const char* str_id, std::string& text, const TextField& field) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float font = ImGui::GetFontSize();
     const float padding_y =
-        field.height > 0.0f ? std::max(0.0f, 0.5f * (field.height - font)) : style.FramePadding.y;
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        ImVec2(std::min(style.FramePadding.x, points(4.0f)), padding_y));
-    if (field.width > 0.0f) ImGui::SetNextItemWidth(field.width);
+        field.height > 0.0f ? std::max(0.0f, 0.5f * (field.height - font)) : points(2.0f);
+    // ImGui puts an item at the top of its line: a field less tall than a button goes down to
+    // the middle of a line as tall as one (or as the line beside it), and the line is then
+    // laid out again from its top, as for an item of its height.
+    ImGuiWindow& window = *ImGui::GetCurrentWindow();
+    const ImVec2 line_start = window.DC.CursorPos;
+    const ImVec2 line_size = window.DC.CurrLineSize;
+    const float line_text_offset = window.DC.CurrLineTextBaseOffset;
+    const float line = field.height > 0.0f ? 0.0f : std::max(line_size.y, ImGui::GetFrameHeight());
+    const float lowered = IM_FLOOR(std::max(0.0f, 0.5f * (line - font) - padding_y));
+    window.DC.CursorPos.y += lowered;
 
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(points(4.0f), padding_y));
+    if (field.width > 0.0f) ImGui::SetNextItemWidth(field.width);
     FieldEdit edit{&text, &field};
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
     if (field.normalise) flags |= ImGuiInputTextFlags_CallbackEdit;
     const bool changed = ImGui::InputTextWithHint(str_id, field.hint, text.data(), text.capacity() + 1,
                                                   flags, field_callback, &edit);
     ImGui::PopStyleVar();
+
+    if (lowered > 0.0f) {
+        const float width = window.DC.CursorPosPrevLine.x - line_start.x;
+        window.DC.CursorPos = line_start;
+        window.DC.CurrLineSize = line_size;
+        window.DC.CurrLineTextBaseOffset = line_text_offset;
+        ImGui::ItemSize(ImVec2(width, line), style.FramePadding.y);
+    }
 
     if (describing()) {
         WidgetDescription d = describe_last_item(WidgetKind::text_field, field.label);

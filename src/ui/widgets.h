@@ -44,15 +44,16 @@ struct TextField {
     const char* label = "";  // what the field is called: described, not drawn
     const char* hint = nullptr;
     float width = 0.0f;   // pixels; ImGui's item width when 0
-    float height = 0.0f;  // pixels; the frame height when 0
+    float height = 0.0f;  // pixels; from the text margin when 0
     const char* hover_text = nullptr;
     // Called after each edit with the edited text; returns the text to show instead.
     std::function<std::string(std::string_view)> normalise = {};
 };
 
-// A single-line field editing `text`, with a text margin of at most 4 points on either side
-// (the style's frame padding is the buttons' margin) and as tall as a button unless a height
-// is given. True when the text changed in this frame.
+// A single-line field editing `text`. Given a height, it fills a box that tall with its text
+// in the middle; otherwise its text margin is 4 x 2 points (the style's frame padding is the
+// buttons' margin) and it sits in the middle of a line as tall as a button. True when the
+// text changed in this frame.
 bool text_field(const char* str_id, std::string& text, const TextField& field);
 
 // A collapsing header, closed at first, whose open state is kept under `str_id` whatever its

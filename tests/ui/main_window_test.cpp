@@ -98,11 +98,15 @@ protected:
         app.config_path = config_path();
     }
 
-    // Lays the window out in a new ImGui context: nothing is known of earlier cases.
-    void start(bool enabled, std::vector<MonitorState> monitors) {
+    // Lays the window out in a new ImGui context: nothing is known of earlier cases. At a
+    // scale, the style and the text are as large as the shell makes them there.
+    void start(bool enabled, std::vector<MonitorState> monitors, float scale = 1.0f) {
         app.enabled = enabled;
         app.monitors = std::move(monitors);
         ui.restart();
+        ui.host().pixels_per_point = scale;
+        ImGui::GetStyle().ScaleAllSizes(scale);
+        ImGui::GetIO().FontGlobalScale = scale;
         ui.frames(3);
     }
 
@@ -155,7 +159,7 @@ protected:
     DriverInbox inbox{driver};
     App app;
     harness::HeadlessUi ui{[this] {
-        ImGui::GetStyle().FramePadding = ImVec2(10, 5);  // the program's button margin
+        ImGui::GetStyle().FramePadding = ui::points(10, 5);  // the program's button margin
         ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
         ui::begin_window(main_window_name, nullptr,
                          ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize |
@@ -500,6 +504,25 @@ TEST_F(MainWindow, TheCommandReachesTheDriverBeforeTheSaveBegins) {
     expect_fatal([&] { ui.advance(0.5f); });
     EXPECT_FALSE(config_text());
     EXPECT_FALSE(value_bytes());
+}
+
+// A switch is 36 x 18 points and lines up with what its row holds beside it: the master
+// switch with "Enabled", a monitor's switch with its "-".
+TEST_F(MainWindow, SwitchesAre36By18PointsInTheMiddleOfTheirRows) {
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        start(true, {on_with_modes.state}, scale);
+        const std::pair<harness::Query, harness::Query> rows[] = {
+            {master(), in_main("Enabled", WidgetKind::label)},
+            {monitor_switch(0), minus(0)},
+        };
+        for (const auto& [toggle, beside] : rows) {
+            const ImRect rect = ui.find(toggle).rect;
+            EXPECT_FLOAT_EQ(rect.GetWidth(), 36.0f * scale);
+            EXPECT_FLOAT_EQ(rect.GetHeight(), 18.0f * scale);
+            EXPECT_NEAR(rect.GetCenter().y, ui.find(beside).rect.GetCenter().y, 0.5f);
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,36 @@ TEST_F(MonitorWindow, TitleAndHintNameAMonitorWithoutNameAndTheTitleFollowsTypin
     EXPECT_EQ(ui.window("###mon1")->Pos.x, place.x);
     EXPECT_EQ(ui.window("###mon1")->Pos.y, place.y);
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MonitorWindow, TheNameFieldHasATextMarginOf4By2PointsInTheMiddleOfItsRow) {
+    monitor.name = "Desk";
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        ui.restart();
+        ui.host().pixels_per_point = scale;
+        ImGui::GetStyle().ScaleAllSizes(scale);
+        ImGui::GetStyle().FramePadding = ui::points(10.0f, 5.0f);  // the program's button margin
+        ImGui::GetIO().FontGlobalScale = scale;
+        ui.frames(2);
+        const ImRect field = ui.find(in_window("Name", WidgetKind::text_field)).rect;
+        const ImRect label = ui.find(in_window("Name", WidgetKind::label)).rect;
+        EXPECT_FLOAT_EQ(field.GetHeight(), ImGui::GetFontSize() + 2.0f * 2.0f * scale);
+        EXPECT_FLOAT_EQ(field.GetWidth(), 100.0f * scale);
+        EXPECT_NEAR(field.GetCenter().y, label.GetCenter().y, 0.5f);
+
+        // Where the glyphs of "Desk" would be, 4 x 2 points inside the field.
+        const ImFont& font = *ImGui::GetFont();
+        const float glyph_scale = ImGui::GetFontSize() / font.FontSize;
+        float top = FLT_MAX;
+        for (const char c : std::string("Desk")) top = std::min(top, font.FindGlyph(c)->Y0);
+        ImRect text(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (const ImDrawVert& v : ui.vertices_in(field))
+            if (v.col == ImGui::GetColorU32(ImGuiCol_Text)) text.Add(v.pos);
+        EXPECT_FLOAT_EQ(text.Min.x,
+                        field.Min.x + 4.0f * scale + font.FindGlyph('D')->X0 * glyph_scale);
+        EXPECT_FLOAT_EQ(text.Min.y, field.Min.y + 2.0f * scale + top * glyph_scale);
+    }
 }
 
 TEST_F(MonitorWindow, WithoutResolutionsShowsAWarningForAbsentAndEmptyMaps) {
