@@ -55,7 +55,7 @@ void install_style() {
 } // namespace
 
 void Application::update() {
-    ui::begin_window("Monitor Settings", nullptr, kMainWindowFlags);
+    ui::begin_window("Monitor Settings", {}, nullptr, kMainWindowFlags);
     main_window::show(app_);
     ImGui::End();
 }

@@ -1,6 +1,7 @@
 #include "ui/widgets.h"
 
 #include <algorithm>
+#include <string>
 
 #include "ui/host.h"
 #include "ui/widget_description.h"
@@ -26,16 +27,31 @@ ImU32 text_colour_on(ImU32 fill) {
 
 ImGuiID grid_min_width_key(ImGuiID table_id) { return ImHashStr("grid.min_column_width", 0, table_id); }
 
+// ImGui reads "##" in a window's name as the start of a part that it does not show, and knows
+// no escape for it. An emoji presentation selector after every "#" of the title keeps any two
+// of them apart: the panel's font draws the selector as nothing (ui::add_fonts), and "#" with
+// it is still the number sign.
+std::string window_name(std::string_view title, std::string_view id) {
+    std::string name;
+    for (const char c : title) {
+        name += c;
+        if (c == '#') name += "\uFE0F";
+    }
+    if (!id.empty()) name.append("###").append(id);
+    return name;
+}
+
 } // namespace
 
-bool begin_window(const char* name, bool* open, ImGuiWindowFlags flags) {
-    const bool shown = ImGui::Begin(name, open, flags);
+bool begin_window(std::string_view title, std::string_view id, bool* open, ImGuiWindowFlags flags) {
+    const std::string name = window_name(title, id);
+    const bool shown = ImGui::Begin(name.c_str(), open, flags);
     if (describing()) {
         const ImGuiWindow& window = *ImGui::GetCurrentWindowRead();
         WidgetDescription d;
         d.id = window.ID;
         d.kind = WidgetKind::window;
-        d.label.assign(name, ImGui::FindRenderedTextEnd(name));
+        d.label = title;
         d.window = name;
         d.rect = window.Rect();
         d.selected = !window.Collapsed;

@@ -19,8 +19,10 @@ inline constexpr ImU32 warning_colour = IM_COL32(196, 166, 38, 255);
 inline constexpr ImU32 delete_fill = IM_COL32(139, 0, 0, 255);
 inline constexpr float delete_rounding = 8.0f;  // points
 
-// ImGui::Begin, described as a window labelled with its title. End with ImGui::End().
-bool begin_window(const char* name, bool* open, ImGuiWindowFlags flags);
+// ImGui::Begin for a window titled `title` exactly as given and known to ImGui as "###" +
+// `id` (by its title when `id` is empty), described as a window labelled with its title. End
+// with ImGui::End().
+bool begin_window(std::string_view title, std::string_view id, bool* open, ImGuiWindowFlags flags);
 
 // Shows `text` while the last item is hovered, also while it is disabled.
 void show_hover_text(const char* text);

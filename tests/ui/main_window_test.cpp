@@ -161,7 +161,7 @@ protected:
     harness::HeadlessUi ui{[this] {
         ImGui::GetStyle().FramePadding = ui::points(10, 5);  // the program's button margin
         ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-        ui::begin_window(main_window_name, nullptr,
+        ui::begin_window(main_window_name, {}, nullptr,
                          ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize |
                              ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar |
                              ImGuiWindowFlags_NoScrollWithMouse);

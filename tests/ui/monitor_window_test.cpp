@@ -40,6 +40,37 @@ TEST_F(MonitorWindow, TitleAndHintNameAMonitorWithoutNameAndTheTitleFollowsTypin
     EXPECT_TRUE(messages().empty());
 }
 
+// ImGui would read "##" in a window's name as the start of a part it does not show.
+TEST_F(MonitorWindow, TheTitleShowsTheNameExactlyAsTypedUnderTheWindowsOwnId) {
+    const struct {
+        const char* name;
+        const char* title;
+    } cases[] = {
+        {"Desk##2", "Desk##2"}, {"##hidden", "##hidden"}, {"x###y", "x###y"}, {"Desk #", "Desk #"},
+        {"100%", "100%"},       {"Office", "Office"},     {"", "Monitor 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.name = c.name;
+        start(std::nullopt);
+        EXPECT_EQ(title(), c.title);
+        ASSERT_NE(ui.window("###mon1"), nullptr);
+        EXPECT_EQ(ui.find(in_window("Name", WidgetKind::text_field)).text, c.name);
+
+        // The text the title bar draws, between its collapse and close buttons.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float font = ImGui::GetFontSize();
+        ImRect text_area = ui.window("###mon1")->TitleBarRect();
+        text_area.Min.x += style.FramePadding.x + font + 1.0f;
+        text_area.Max.x -= 2.0f * style.FramePadding.x + font;
+        ImRect drawn(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (const ImDrawVert& v : ui.vertices_in(text_area))
+            if (v.col == ImGui::GetColorU32(ImGuiCol_Text)) drawn.Add(v.pos);
+        const float width = ImGui::CalcTextSize(c.title, nullptr, false).x;
+        EXPECT_NEAR(drawn.GetWidth(), width, 0.2f * font);
+    }
+}
+
 TEST_F(MonitorWindow, TheNameFieldHasATextMarginOf4By2PointsInTheMiddleOfItsRow) {
     monitor.name = "Desk";
     for (const float scale : {1.0f, 2.0f}) {
