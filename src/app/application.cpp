@@ -19,12 +19,10 @@
 namespace app {
 namespace {
 
-// Sized to its contents every frame; the user can move it, and nothing else.
-constexpr ImGuiWindowFlags kMainWindowFlags = ImGuiWindowFlags_AlwaysAutoResize |
-                                              ImGuiWindowFlags_NoResize |
-                                              ImGuiWindowFlags_NoScrollbar |
-                                              ImGuiWindowFlags_NoScrollWithMouse |
-                                              ImGuiWindowFlags_NoCollapse;
+// Sized to its contents every frame (ui::begin_window); the user can move it, and scroll it
+// where the display cuts it off, and nothing else.
+constexpr ImGuiWindowFlags kMainWindowFlags =
+    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
 
 void install_fonts(const std::filesystem::path& emoji_font) {
     const platform::Result<std::string> bytes = platform::read_file(emoji_font);

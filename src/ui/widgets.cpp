@@ -1,6 +1,8 @@
 #include "ui/widgets.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 #include "ui/host.h"
@@ -41,11 +43,28 @@ std::string window_name(std::string_view title, std::string_view id) {
     return name;
 }
 
+// Stops a window at the display's right and bottom edges. ImGui floors the size it gets back:
+// rounding up first keeps content of a fractional height (a title bar at 125 %) from losing a
+// fraction of a pixel to a scroll bar.
+void fit_within_display(ImGuiSizeCallbackData* data) {
+    const ImGuiViewport& display = *ImGui::GetMainViewport();
+    const ImVec2 room = display.WorkPos + display.WorkSize - data->Pos;
+    data->DesiredSize = ImMin(
+        ImVec2(std::ceil(data->DesiredSize.x), std::ceil(data->DesiredSize.y)), room);
+}
+
 } // namespace
 
-bool begin_window(std::string_view title, std::string_view id, bool* open, ImGuiWindowFlags flags) {
+bool begin_window(std::string_view title, std::string_view id, bool* open, ImGuiWindowFlags flags,
+                  float min_width) {
     const std::string name = window_name(title, id);
-    const bool shown = ImGui::Begin(name.c_str(), open, flags);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0.0f), ImVec2(FLT_MAX, FLT_MAX),
+                                        fit_within_display);
+    // Without ImGuiWindowFlags_NoScrollbar: while the content fits, ImGui shows no bar and the
+    // wheel has nothing to scroll.
+    const bool shown = ImGui::Begin(
+        name.c_str(), open,
+        flags | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar);
     if (describing()) {
         const ImGuiWindow& window = *ImGui::GetCurrentWindowRead();
         WidgetDescription d;
@@ -256,7 +275,14 @@ bool begin_grid(const char* str_id, int columns, const Grid& grid) {
     // A table reads its cell padding when it begins: half the spacing on each side of a cell.
     const bool spaced = grid.spacing.x >= 0.0f && grid.spacing.y >= 0.0f;
     if (spaced) ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(0.5f * grid.spacing.x, 0.5f * grid.spacing.y));
-    const bool shown = ImGui::BeginTable(str_id, columns, flags);
+    // ImGui makes a table as wide as the space left in its window and cuts its cells off
+    // there, out of reach of the window's scrolling. One that its columns make wider keeps
+    // their width.
+    const ImGuiTable* last_frame = ImGui::TableFindByID(ImGui::GetID(str_id));
+    const float room = ImGui::GetContentRegionAvail().x;
+    const float needed = last_frame ? last_frame->ColumnsAutoFitWidth : 0.0f;
+    const float width = needed > room ? needed : 0.0f;
+    const bool shown = ImGui::BeginTable(str_id, columns, flags, ImVec2(width, 0.0f));
     if (spaced) ImGui::PopStyleVar();
     if (shown) ImGui::GetStateStorage()->SetFloat(grid_min_width_key(ImGui::GetCurrentTable()->ID),
                                                   grid.min_column_width);

@@ -19,10 +19,13 @@ inline constexpr ImU32 warning_colour = IM_COL32(196, 166, 38, 255);
 inline constexpr ImU32 delete_fill = IM_COL32(139, 0, 0, 255);
 inline constexpr float delete_rounding = 8.0f;  // points
 
-// ImGui::Begin for a window titled `title` exactly as given and known to ImGui as "###" +
-// `id` (by its title when `id` is empty), described as a window labelled with its title. End
-// with ImGui::End().
-bool begin_window(std::string_view title, std::string_view id, bool* open, ImGuiWindowFlags flags);
+// ImGui::Begin for a window of the panel, titled `title` exactly as given and known to ImGui
+// as "###" + `id` (by its title when `id` is empty), described as a window labelled with its
+// title. It takes the size of its content, at least `min_width` pixels wide, up to the
+// display's right and bottom edges; content that does not fit there scrolls, with the wheel
+// and a scroll bar in each direction that overflows. End with ImGui::End().
+bool begin_window(std::string_view title, std::string_view id, bool* open, ImGuiWindowFlags flags,
+                  float min_width = 0.0f);
 
 // Shows `text` while the last item is hovered, also while it is disabled.
 void show_hover_text(const char* text);
@@ -89,8 +92,9 @@ struct Grid {
     bool striped = false;            // every second row, from the second, faintly shaded
 };
 
-// A table with `columns` columns sized to their contents. Call end_grid() when it returns
-// true. Within the grid, rows start with ImGui::TableNextRow() and cells with grid_cell().
+// A table with `columns` columns sized to their contents, as wide as the space left or, when
+// they need more, as wide as they need. Call end_grid() when it returns true. Within the
+// grid, rows start with ImGui::TableNextRow() and cells with grid_cell().
 bool begin_grid(const char* str_id, int columns, const Grid& grid);
 void end_grid();
 

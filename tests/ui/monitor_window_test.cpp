@@ -101,6 +101,31 @@ TEST_F(MonitorWindow, TheNameFieldHasATextMarginOf4By2PointsInTheMiddleOfItsRow)
     }
 }
 
+// A window with so many resolutions that the display cuts it off stops at the display's
+// bottom edge and scrolls there, down to its buttons.
+TEST_F(MonitorWindow, ManyResolutionsScrollAndTheButtonsBelowThemCanBeReached) {
+    ModeMap many;
+    for (std::uint32_t width = 1000; width < 1400; width += 10)
+        many.emplace(std::to_string(width) + "x1080", mode(width, 1080, {pending_rate(60)}, true));
+    monitor.enabled = true;
+    start(many);
+    const ImGuiWindow& window = *ui.window("###mon1");
+    EXPECT_TRUE(window.ScrollbarY);
+    EXPECT_FALSE(window.ScrollbarX);
+    EXPECT_EQ(window.Pos.y + window.Size.y, ImGui::GetIO().DisplaySize.y);
+
+    const harness::Query save = in_window("Save", WidgetKind::button);
+    ASSERT_FALSE(ui.reachable(save));
+    ASSERT_TRUE(ui.scroll_into_reach(save, 1.0f));
+    ui.click(save);
+    ASSERT_EQ(monitor.monitor.modes->size(), many.size());
+    for (const auto& [key, resolution] : *monitor.monitor.modes) {
+        EXPECT_FALSE(resolution.pending) << key;
+        EXPECT_FALSE(resolution.refresh_rates[0].pending) << key;
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(MonitorWindow, WithoutResolutionsShowsAWarningForAbsentAndEmptyMaps) {
     for (const std::optional<ModeMap>& modes : {std::optional<ModeMap>(), std::optional<ModeMap>(ModeMap{})}) {
         SCOPED_TRACE(modes ? "empty map" : "absent map");

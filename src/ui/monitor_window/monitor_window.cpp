@@ -1,6 +1,5 @@
 #include "ui/monitor_window/monitor_window.h"
 
-#include <cfloat>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -21,10 +20,6 @@ namespace {
 constexpr float window_width = 200.0f;              // points
 constexpr float add_resolution_window_width = 60.0f;  // points
 
-// Both windows are as wide as asked or, when their content needs more, as wide as that,
-// and as tall as their content; the user does not resize them.
-constexpr ImGuiWindowFlags window_flags = ImGuiWindowFlags_AlwaysAutoResize;
-
 // Places a window (named by its "###" id) that has not been shown yet beside the window it
 // is opened from, so that it covers neither that window nor another new one (ImGui would put
 // every new window at the same spot).
@@ -44,11 +39,12 @@ void place_new_window(const char* name, const ImGuiWindow& opener) {
     ImGui::SetNextWindowPos(pos, ImGuiCond_FirstUseEver);  // a place kept in imgui.ini wins
 }
 
+// Both windows are as wide as asked or, when their content needs more, as wide as that,
+// and as tall as their content (ui::begin_window); the user does not resize them.
 void begin_window(std::string_view title, const std::string& id, float width, bool& open,
                   const ImGuiWindow& opener) {
     place_new_window(("###" + id).c_str(), opener);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(ui::points(width), 0.0f), ImVec2(FLT_MAX, FLT_MAX));
-    ui::begin_window(title, id, &open, window_flags);
+    ui::begin_window(title, id, &open, 0, ui::points(width));
 }
 
 } // namespace
