@@ -32,8 +32,8 @@ void install_fonts(const std::filesystem::path& emoji_font) {
 }
 
 // In points: the shell scales the whole style by the display's scale afterwards. Hover
-// texts are wrapped at 300 points where they are drawn (ui::show_hover_text), and ImGui keeps
-// no margins around scroll bars, which no window of the panel shows.
+// texts are wrapped at 300 points where they are drawn (ui::show_hover_text), and the margins
+// around scroll bars, which ImGui's style does not have, are kept by ui::begin_window.
 void install_style() {
     ImGuiStyle style = ImGui::GetStyle();
     style.FramePadding = ImVec2(10.0f, 5.0f);  // the buttons' inner margin

@@ -53,6 +53,67 @@ void fit_within_display(ImGuiSizeCallbackData* data) {
         ImVec2(std::ceil(data->DesiredSize.x), std::ceil(data->DesiredSize.y)), room);
 }
 
+// ImGui puts a window's scroll bars flush with its edges, its window padding away from the
+// content, and has no setting for either margin. So its own bars are made wider by what the
+// margins need and drawn invisible, still taking the pointer, and the bars that show are
+// drawn in them, set off from the content and from the edge.
+constexpr float bar_content_margin = 10.0f;  // points
+constexpr float bar_edge_margin = 5.0f;      // points
+constexpr ImGuiCol bar_colours[] = {ImGuiCol_ScrollbarBg, ImGuiCol_ScrollbarGrab,
+                                    ImGuiCol_ScrollbarGrabHovered, ImGuiCol_ScrollbarGrabActive};
+
+float scroll_strip_size(const ImGuiStyle& style) {
+    const float padding = std::min(style.WindowPadding.x, style.WindowPadding.y);
+    return style.ScrollbarSize + points(bar_edge_margin) +
+           std::max(0.0f, points(bar_content_margin) - padding);
+}
+
+// The bar of `axis` as ImGui would draw it, `thickness` across and the edge margin away from
+// the window's edge; its grab stands where ImGui's invisible one takes the pointer.
+void draw_scroll_bar(ImGuiWindow& window, ImGuiAxis axis, float thickness) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImGuiStyle& style = g.Style;
+    const int across = axis ^ 1;
+    const ImRect strip = ImGui::GetWindowScrollbarRect(&window, axis);
+    ImRect bar = strip;
+    bar.Max[across] = strip.Max[across] - points(bar_edge_margin);
+    bar.Min[across] = bar.Max[across] - thickness;
+
+    // ImGui's grab: inset by up to 3 pixels, as long as the part of the content in view, and
+    // placed by the scroll position.
+    const auto inset = [](float size) {
+        return ImClamp(IM_FLOOR((size - 2.0f) * 0.5f), 0.0f, 3.0f);
+    };
+    ImRect track = bar;
+    track.Min[axis] += inset(strip.GetSize()[axis]);
+    track.Max[axis] -= inset(strip.GetSize()[axis]);
+    track.Min[across] += inset(thickness);
+    track.Max[across] -= inset(thickness);
+    const float length = track.GetSize()[axis];
+    const float in_view = IM_FLOOR(window.InnerRect.GetSize()[axis]);
+    const float content = IM_FLOOR(window.ContentSize[axis] + window.WindowPadding[axis] * 2.0f);
+    const float grab = ImClamp(length * in_view / std::max({content, in_view, 1.0f}),
+                               style.GrabMinSize, length);
+    const float scrolled = ImSaturate(window.Scroll[axis] / std::max(1.0f, content - in_view));
+    ImRect grab_rect = track;
+    grab_rect.Min[axis] = track.Min[axis] + scrolled * (length - grab);
+    grab_rect.Max[axis] = grab_rect.Min[axis] + grab;
+
+    const ImGuiID id = ImGui::GetWindowScrollbarID(&window, axis);
+    const ImGuiCol grab_colour = g.ActiveId == id    ? ImGuiCol_ScrollbarGrabActive
+                                 : g.HoveredId == id ? ImGuiCol_ScrollbarGrabHovered
+                                                     : ImGuiCol_ScrollbarGrab;
+    ImRect clip = strip;
+    clip.ClipWith(window.OuterRectClipped);
+    ImDrawList& draw = *window.DrawList;
+    draw.PushClipRect(clip.Min, clip.Max);
+    draw.AddRectFilled(bar.Min, bar.Max, ImGui::GetColorU32(ImGuiCol_ScrollbarBg),
+                       style.ScrollbarRounding);
+    draw.AddRectFilled(grab_rect.Min, grab_rect.Max, ImGui::GetColorU32(grab_colour),
+                       style.ScrollbarRounding);
+    draw.PopClipRect();
+}
+
 } // namespace
 
 bool begin_window(std::string_view title, std::string_view id, bool* open, ImGuiWindowFlags flags,
@@ -60,13 +121,23 @@ bool begin_window(std::string_view title, std::string_view id, bool* open, ImGui
     const std::string name = window_name(title, id);
     ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0.0f), ImVec2(FLT_MAX, FLT_MAX),
                                         fit_within_display);
+    const float bar_thickness = ImGui::GetStyle().ScrollbarSize;
+    ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, scroll_strip_size(ImGui::GetStyle()));
+    for (const ImGuiCol colour : bar_colours) ImGui::PushStyleColor(colour, IM_COL32(0, 0, 0, 0));
     // Without ImGuiWindowFlags_NoScrollbar: while the content fits, ImGui shows no bar and the
     // wheel has nothing to scroll.
     const bool shown = ImGui::Begin(
         name.c_str(), open,
         flags | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::PopStyleColor(IM_ARRAYSIZE(bar_colours));
+    ImGui::PopStyleVar();
+
+    ImGuiWindow& window = *ImGui::GetCurrentWindow();
+    if (!window.Collapsed) {
+        if (window.ScrollbarX) draw_scroll_bar(window, ImGuiAxis_X, bar_thickness);
+        if (window.ScrollbarY) draw_scroll_bar(window, ImGuiAxis_Y, bar_thickness);
+    }
     if (describing()) {
-        const ImGuiWindow& window = *ImGui::GetCurrentWindowRead();
         WidgetDescription d;
         d.id = window.ID;
         d.kind = WidgetKind::window;

@@ -23,7 +23,8 @@ inline constexpr float delete_rounding = 8.0f;  // points
 // as "###" + `id` (by its title when `id` is empty), described as a window labelled with its
 // title. It takes the size of its content, at least `min_width` pixels wide, up to the
 // display's right and bottom edges; content that does not fit there scrolls, with the wheel
-// and a scroll bar in each direction that overflows. End with ImGui::End().
+// and a scroll bar in each direction that overflows, 10 points from the content and 5 from
+// the window's edge. End with ImGui::End().
 bool begin_window(std::string_view title, std::string_view id, bool* open, ImGuiWindowFlags flags,
                   float min_width = 0.0f);
 
