@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -505,25 +506,30 @@ TEST_F(MainWindow, TheCommandReachesTheDriverBeforeTheSaveBegins) {
     EXPECT_FALSE(value_bytes());
 }
 
-// What the window holds while it fits the display, and what the display cuts off otherwise.
+// What the window holds while it fits the display, also at a scale that makes its title bar
+// a fraction of a pixel high.
 TEST_F(MainWindow, ContentThatFitsShowsNoScrollBarAndTheWheelMovesNothing) {
-    start(true, {on_with_modes.state, off_with_modes.state});
-    const ImGuiWindow& window = *ui.window(main_window_name);
-    EXPECT_FALSE(window.ScrollbarX);
-    EXPECT_FALSE(window.ScrollbarY);
-    // Exactly as large as its content.
-    const ImGuiStyle& style = ImGui::GetStyle();
-    EXPECT_EQ(window.Size.x, window.ContentSizeIdeal.x + 2.0f * style.WindowPadding.x);
-    EXPECT_EQ(window.Size.y,
-              window.TitleBarHeight() + window.ContentSizeIdeal.y + 2.0f * style.WindowPadding.y);
+    for (const float scale : {1.0f, 1.25f}) {
+        SCOPED_TRACE(scale);
+        start(true, {on_with_modes.state, off_with_modes.state}, ImVec2(1280, 1024), scale);
+        const ImGuiWindow& window = *ui.window(main_window_name);
+        EXPECT_FALSE(window.ScrollbarX);
+        EXPECT_FALSE(window.ScrollbarY);
+        // As large as its content, to the next whole pixel.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        EXPECT_EQ(window.Size.x,
+                  std::ceil(window.ContentSizeIdeal.x + 2.0f * style.WindowPadding.x));
+        EXPECT_EQ(window.Size.y, std::ceil(window.TitleBarHeight() + window.ContentSizeIdeal.y +
+                                           2.0f * style.WindowPadding.y));
 
-    const ImRect save = ui.find(in_main("Save", WidgetKind::button)).rect;
-    for (const ImVec2 notches : {ImVec2(0, 3), ImVec2(0, -3), ImVec2(3, 0), ImVec2(-3, 0)}) {
-        ui.turn_wheel(window.InnerClipRect.GetCenter(), notches.y, notches.x);
-        ui.frame();
-        EXPECT_EQ(window.Scroll.x, 0.0f);
-        EXPECT_EQ(window.Scroll.y, 0.0f);
-        EXPECT_EQ(ui.find(in_main("Save", WidgetKind::button)).rect.Min.y, save.Min.y);
+        const ImRect save = ui.find(in_main("Save", WidgetKind::button)).rect;
+        for (const ImVec2 notches : {ImVec2(0, 3), ImVec2(0, -3), ImVec2(3, 0), ImVec2(-3, 0)}) {
+            ui.turn_wheel(window.InnerClipRect.GetCenter(), notches.y, notches.x);
+            ui.frame();
+            EXPECT_EQ(window.Scroll.x, 0.0f);
+            EXPECT_EQ(window.Scroll.y, 0.0f);
+            EXPECT_EQ(ui.find(in_main("Save", WidgetKind::button)).rect.Min.y, save.Min.y);
+        }
     }
 }
 
