@@ -54,7 +54,7 @@ BENCHMARK(BM_ApplicationFrame)->Unit(benchmark::kMicrosecond);
 void BM_MonitorWindowsFrame(benchmark::State& state) {
     App app = ten_monitors();
     harness::HeadlessUi ui([&] {
-        ui::begin_window("Monitor Settings", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        ui::begin_window("Monitor Settings", {}, nullptr, 0);
         for (MonitorState& monitor : app.monitors) monitor_window::show(app.client, monitor);
         ImGui::End();
     });

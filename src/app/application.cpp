@@ -19,12 +19,10 @@
 namespace app {
 namespace {
 
-// Sized to its contents every frame; the user can move it, and nothing else.
-constexpr ImGuiWindowFlags kMainWindowFlags = ImGuiWindowFlags_AlwaysAutoResize |
-                                              ImGuiWindowFlags_NoResize |
-                                              ImGuiWindowFlags_NoScrollbar |
-                                              ImGuiWindowFlags_NoScrollWithMouse |
-                                              ImGuiWindowFlags_NoCollapse;
+// Sized to its contents every frame (ui::begin_window); the user can move it, and scroll it
+// where the display cuts it off, and nothing else.
+constexpr ImGuiWindowFlags kMainWindowFlags =
+    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
 
 void install_fonts(const std::filesystem::path& emoji_font) {
     const platform::Result<std::string> bytes = platform::read_file(emoji_font);
@@ -34,8 +32,8 @@ void install_fonts(const std::filesystem::path& emoji_font) {
 }
 
 // In points: the shell scales the whole style by the display's scale afterwards. Hover
-// texts are wrapped at 300 points where they are drawn (ui::show_hover_text), and ImGui keeps
-// no margins around scroll bars, which no window of the panel shows.
+// texts are wrapped at 300 points where they are drawn (ui::show_hover_text), and the margins
+// around scroll bars, which ImGui's style does not have, are kept by ui::begin_window.
 void install_style() {
     ImGuiStyle style = ImGui::GetStyle();
     style.FramePadding = ImVec2(10.0f, 5.0f);  // the buttons' inner margin
@@ -55,7 +53,7 @@ void install_style() {
 } // namespace
 
 void Application::update() {
-    ui::begin_window("Monitor Settings", nullptr, kMainWindowFlags);
+    ui::begin_window("Monitor Settings", {}, nullptr, kMainWindowFlags);
     main_window::show(app_);
     ImGui::End();
 }

@@ -1,5 +1,7 @@
 #include "ui/toggle.h"
 
+#include <algorithm>
+
 #include "ui/animate.h"
 #include "ui/host.h"
 #include "ui/widget_description.h"
@@ -9,15 +11,21 @@ namespace ui {
 
 namespace {
 
+// The height of ImGui's interactive items as its style has them by default (a frame around
+// 13-point text); the program's button margin leaves the switch as it is.
+constexpr float toggle_height = 18.0f;  // points
+
 struct Visuals {
     ImU32 bg_fill;
+    ImU32 bg_stroke;
     ImU32 fg_stroke;
     float fg_width;
     float expansion;
 };
 
-// ImGui's frame colours for the state, the check-mark colour as the fill while on, and a
-// slight growth while hovered or held, as the switch's only other feedback.
+// ImGui's frame colours for the state and the check-mark colour as the fill while on, ImGui's
+// border colour around the track, and a slight growth while hovered or held as the switch's
+// only other feedback.
 Visuals visuals(const ToggleResponse& r, bool on) {
     const bool active = r.held || r.focused;
     Visuals v;
@@ -25,7 +33,8 @@ Visuals visuals(const ToggleResponse& r, bool on) {
                                    : active ? ImGuiCol_FrameBgActive
                                    : r.hovered ? ImGuiCol_FrameBgHovered
                                                : ImGuiCol_FrameBg);
-    v.fg_stroke = ImGui::GetColorU32(ImGuiCol_Text);
+    v.bg_stroke = ImGui::GetColorU32(ImGuiCol_Border);
+    v.fg_stroke = on ? selection_stroke() : ImGui::GetColorU32(ImGuiCol_Text);
     v.fg_width = points(active ? 2.0f : r.hovered ? 1.5f : 1.0f);
     v.expansion = active || r.hovered ? points(1.0f) : 0.0f;
     return v;
@@ -40,10 +49,7 @@ void paint(const ToggleResponse& r, bool on) {
 
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     draw.AddRectFilled(rect.Min, rect.Max, v.bg_fill, radius);
-    const ImGuiStyle& style = ImGui::GetStyle();
-    if (style.FrameBorderSize > 0.0f)
-        draw.AddRect(rect.Min, rect.Max, ImGui::GetColorU32(ImGuiCol_Border), radius, 0,
-                     style.FrameBorderSize);
+    draw.AddRect(rect.Min, rect.Max, v.bg_stroke, radius, 0, points(1.0f));
 
     const ImVec2 knob((rect.Min.x + radius) * (1.0f - t) + (rect.Max.x - radius) * t,
                       rect.GetCenter().y);
@@ -53,16 +59,27 @@ void paint(const ToggleResponse& r, bool on) {
 
 } // namespace
 
+ImU32 selection_stroke() {
+    const ImVec4* colours = ImGui::GetStyle().Colors;
+    ImVec4 colour = ImLerp(colours[ImGuiCol_Text], colours[ImGuiCol_CheckMark], 0.25f);
+    colour.w = colours[ImGuiCol_Text].w;
+    return ImGui::GetColorU32(colour);
+}
+
 ToggleResponse toggle(const char* str_id, bool& value, const char* hover_text) {
     ImGuiWindow& window = *ImGui::GetCurrentWindow();
     if (window.SkipItems) return {};
     const ImGuiContext& g = *ImGui::GetCurrentContext();
 
+    // ImGui puts an item at the top of its line: the switch takes a line as tall as a button
+    // (or as the line beside it) and sits in its middle.
+    const ImVec2 size(toggle_width(), points(toggle_height));
+    const float line = std::max({window.DC.CurrLineSize.y, ImGui::GetFrameHeight(), size.y});
+    const ImVec2 at = window.DC.CursorPos + ImVec2(0.0f, IM_FLOOR(0.5f * (line - size.y)));
     ToggleResponse r;
     r.id = window.GetID(str_id);
-    r.rect = ImRect(window.DC.CursorPos,
-                    window.DC.CursorPos + ImVec2(toggle_width(), ImGui::GetFrameHeight()));
-    ImGui::ItemSize(r.rect, g.Style.FramePadding.y);
+    r.rect = ImRect(at, at + size);
+    ImGui::ItemSize(ImVec2(size.x, line), g.Style.FramePadding.y);
     const bool visible = ImGui::ItemAdd(r.rect, r.id);
     if (visible) {
         r.clicked = ImGui::ButtonBehavior(r.rect, r.id, &r.hovered, &r.held);
@@ -86,7 +103,7 @@ ToggleResponse toggle(const char* str_id, bool& value, const char* hover_text) {
     return r;
 }
 
-float toggle_width() { return 2.0f * ImGui::GetFrameHeight(); }
+float toggle_width() { return points(2.0f * toggle_height); }
 
 ImGuiID trigger_id(ImGuiID widget_id) { return ImHashStr("changed after animation", 0, widget_id); }
 

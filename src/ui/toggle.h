@@ -18,10 +18,15 @@ struct ToggleResponse {
     bool focused = false;  // has keyboard focus
 };
 
-// A pill-shaped track with a round knob, twice as wide as the frame height and as tall.
-// Inside ImGui::BeginDisabled() it takes no clicks and is drawn faded. The hover text, when
-// given, shows also while it is disabled.
+// A pill-shaped track with a round knob, 36 x 18 points, in the middle of its line. Inside
+// ImGui::BeginDisabled() it takes no clicks and is drawn faded. The hover text, when given,
+// shows also while it is disabled.
 ToggleResponse toggle(const char* str_id, bool& value, const char* hover_text = nullptr);
+
+// The knob's outline while the switch is on. ImGui has no colour for strokes on a selection:
+// the text colour, tinted a quarter of the way to the switch's fill, reads on that fill in
+// either theme.
+ImU32 selection_stroke();
 
 // The width a switch takes.
 float toggle_width();

@@ -19,8 +19,14 @@ inline constexpr ImU32 warning_colour = IM_COL32(196, 166, 38, 255);
 inline constexpr ImU32 delete_fill = IM_COL32(139, 0, 0, 255);
 inline constexpr float delete_rounding = 8.0f;  // points
 
-// ImGui::Begin, described as a window labelled with its title. End with ImGui::End().
-bool begin_window(const char* name, bool* open, ImGuiWindowFlags flags);
+// ImGui::Begin for a window of the panel, titled `title` exactly as given and known to ImGui
+// as "###" + `id` (by its title when `id` is empty), described as a window labelled with its
+// title. It takes the size of its content, at least `min_width` pixels wide, up to the
+// display's right and bottom edges; content that does not fit there scrolls, with the wheel
+// and a scroll bar in each direction that overflows, 10 points from the content and 5 from
+// the window's edge. End with ImGui::End().
+bool begin_window(std::string_view title, std::string_view id, bool* open, ImGuiWindowFlags flags,
+                  float min_width = 0.0f);
 
 // Shows `text` while the last item is hovered, also while it is disabled.
 void show_hover_text(const char* text);
@@ -44,15 +50,16 @@ struct TextField {
     const char* label = "";  // what the field is called: described, not drawn
     const char* hint = nullptr;
     float width = 0.0f;   // pixels; ImGui's item width when 0
-    float height = 0.0f;  // pixels; the frame height when 0
+    float height = 0.0f;  // pixels; from the text margin when 0
     const char* hover_text = nullptr;
     // Called after each edit with the edited text; returns the text to show instead.
     std::function<std::string(std::string_view)> normalise = {};
 };
 
-// A single-line field editing `text`, with a text margin of at most 4 points on either side
-// (the style's frame padding is the buttons' margin) and as tall as a button unless a height
-// is given. True when the text changed in this frame.
+// A single-line field editing `text`. Given a height, it fills a box that tall with its text
+// in the middle; otherwise its text margin is 4 x 2 points (the style's frame padding is the
+// buttons' margin) and it sits in the middle of a line as tall as a button. True when the
+// text changed in this frame.
 bool text_field(const char* str_id, std::string& text, const TextField& field);
 
 // A collapsing header, closed at first, whose open state is kept under `str_id` whatever its
@@ -86,8 +93,9 @@ struct Grid {
     bool striped = false;            // every second row, from the second, faintly shaded
 };
 
-// A table with `columns` columns sized to their contents. Call end_grid() when it returns
-// true. Within the grid, rows start with ImGui::TableNextRow() and cells with grid_cell().
+// A table with `columns` columns sized to their contents, as wide as the space left or, when
+// they need more, as wide as they need. Call end_grid() when it returns true. Within the
+// grid, rows start with ImGui::TableNextRow() and cells with grid_cell().
 bool begin_grid(const char* str_id, int columns, const Grid& grid);
 void end_grid();
 

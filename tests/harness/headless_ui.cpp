@@ -73,6 +73,12 @@ void HeadlessUi::restart() {
     host_ = {};
 }
 
+void HeadlessUi::set_display_size(ImVec2 size) {
+    display_size_ = size;
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().DisplaySize = size;
+}
+
 void HeadlessUi::frame() {
     ImGui::SetCurrentContext(context_);
     ImGui::GetIO().DeltaTime = delta_time;
@@ -154,6 +160,17 @@ std::vector<ImDrawVert> HeadlessUi::vertices_in(const ImRect& rect) const {
     return vertices;
 }
 
+bool HeadlessUi::reachable(const Query& query) const {
+    const ui::WidgetDescription widget = find(query);
+    return window(widget.window)->InnerClipRect.Contains(widget.rect);
+}
+
+bool HeadlessUi::scroll_into_reach(const Query& query, float notches, float sideways) {
+    for (int frame = 0; frame < 100 && !reachable(query); ++frame)
+        turn_wheel(window(find(query).window)->InnerClipRect.GetCenter(), notches, sideways);
+    return reachable(query);
+}
+
 ImGuiWindow* HeadlessUi::window(std::string_view name) const {
     ImGui::SetCurrentContext(context_);
     return ImGui::FindWindowByName(std::string(name).c_str());
@@ -173,6 +190,18 @@ void HeadlessUi::click_close_button(std::string_view name) {
 void HeadlessUi::move_mouse(ImVec2 point) {
     ImGui::SetCurrentContext(context_);
     ImGui::GetIO().MousePos = point;
+}
+
+void HeadlessUi::turn_wheel(ImVec2 point, float notches, float sideways) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = point;
+    // ImGui's wheel turns up and to the left for positive values.
+    io.MouseWheel = -notches;
+    io.MouseWheelH = -sideways;
+    frame();
+    io.MouseWheel = 0.0f;
+    io.MouseWheelH = 0.0f;
 }
 
 } // namespace harness

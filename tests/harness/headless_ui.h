@@ -38,6 +38,8 @@ public:
 
     // Starts over with a new ImGui context: no window, header or animation is known.
     void restart();
+    // The size of the display, from the next frame on.
+    void set_display_size(ImVec2 size);
 
     void frame();
     void frames(int count);
@@ -58,6 +60,15 @@ public:
     void click_close_button(std::string_view window);
     // Moves the mouse for the next frames, without a click.
     void move_mouse(ImVec2 point);
+    // One frame with the mouse at `point` and its wheel turned by `notches` down (a negative
+    // number: up) and, when given, `sideways` notches to the right (negative: left).
+    void turn_wheel(ImVec2 point, float notches, float sideways = 0.0f);
+    // Whether the user can point at all of the widget: it lies on the display, in the part of
+    // its window that shows content.
+    bool reachable(const Query& query) const;
+    // Turns the wheel over the widget's window, `notches` down and `sideways` right a frame,
+    // until the widget can be reached; whether it can.
+    bool scroll_into_reach(const Query& query, float notches, float sideways = 0.0f);
     // Clicks the field, selects its whole text and types `text` over it (an empty text
     // erases it), one step per frame. The field stays active.
     void type(const Query& query, std::string_view text);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/application.h"
 #include "fake_driver/fake_driver.h"
 #include "harness/headless_ui.h"
 #include "settings/config_json.h"
@@ -98,11 +100,17 @@ protected:
         app.config_path = config_path();
     }
 
-    // Lays the window out in a new ImGui context: nothing is known of earlier cases.
-    void start(bool enabled, std::vector<MonitorState> monitors) {
+    // Lays the window out in a new ImGui context: nothing is known of earlier cases. At a
+    // scale, the style and the text are as large as the shell makes them there.
+    void start(bool enabled, std::vector<MonitorState> monitors,
+               ImVec2 display = ImVec2(1280, 1024), float scale = 1.0f) {
         app.enabled = enabled;
         app.monitors = std::move(monitors);
         ui.restart();
+        ui.set_display_size(display);
+        ui.host().pixels_per_point = scale;
+        ImGui::GetStyle().ScaleAllSizes(scale);
+        ImGui::GetIO().FontGlobalScale = scale;
         ui.frames(3);
     }
 
@@ -153,16 +161,12 @@ protected:
     std::string pipe_name = FakeDriver::unique_name("main-window");
     FakeDriver driver{pipe_name};
     DriverInbox inbox{driver};
-    App app;
+    app::Application application{App{}};
+    App& app = application.model();
     harness::HeadlessUi ui{[this] {
-        ImGui::GetStyle().FramePadding = ImVec2(10, 5);  // the program's button margin
+        ImGui::GetStyle().FramePadding = ui::points(10, 5);  // the program's button margin
         ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-        ui::begin_window(main_window_name, nullptr,
-                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize |
-                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar |
-                             ImGuiWindowFlags_NoScrollWithMouse);
-        main_window::show(app);
-        ImGui::End();
+        application.update();
     }};
 };
 
@@ -500,6 +504,101 @@ TEST_F(MainWindow, TheCommandReachesTheDriverBeforeTheSaveBegins) {
     expect_fatal([&] { ui.advance(0.5f); });
     EXPECT_FALSE(config_text());
     EXPECT_FALSE(value_bytes());
+}
+
+// What the window holds while it fits the display, also at a scale that makes its title bar
+// a fraction of a pixel high.
+TEST_F(MainWindow, ContentThatFitsShowsNoScrollBarAndTheWheelMovesNothing) {
+    for (const float scale : {1.0f, 1.25f}) {
+        SCOPED_TRACE(scale);
+        start(true, {on_with_modes.state, off_with_modes.state}, ImVec2(1280, 1024), scale);
+        const ImGuiWindow& window = *ui.window(main_window_name);
+        EXPECT_FALSE(window.ScrollbarX);
+        EXPECT_FALSE(window.ScrollbarY);
+        // As large as its content, to the next whole pixel.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        EXPECT_EQ(window.Size.x,
+                  std::ceil(window.ContentSizeIdeal.x + 2.0f * style.WindowPadding.x));
+        EXPECT_EQ(window.Size.y, std::ceil(window.TitleBarHeight() + window.ContentSizeIdeal.y +
+                                           2.0f * style.WindowPadding.y));
+
+        const ImRect save = ui.find(in_main("Save", WidgetKind::button)).rect;
+        for (const ImVec2 notches : {ImVec2(0, 3), ImVec2(0, -3), ImVec2(3, 0), ImVec2(-3, 0)}) {
+            ui.turn_wheel(window.InnerClipRect.GetCenter(), notches.y, notches.x);
+            ui.frame();
+            EXPECT_EQ(window.Scroll.x, 0.0f);
+            EXPECT_EQ(window.Scroll.y, 0.0f);
+            EXPECT_EQ(ui.find(in_main("Save", WidgetKind::button)).rect.Min.y, save.Min.y);
+        }
+    }
+}
+
+// The window stops at the display's edges and scrolls there, so that every control can be
+// brought into view with the wheel and used.
+TEST_F(MainWindow, ContentBeyondTheDisplaysEdgesCanBeScrolledIntoReach) {
+    std::vector<MonitorState> sixty_four;
+    for (std::uint32_t id = 1; id <= 64; ++id) {
+        sixty_four.push_back(on_with_modes.state);
+        sixty_four.back().monitor.id = id;
+    }
+    const std::vector<MonitorState> sixteen(sixty_four.begin(), sixty_four.begin() + 16);
+    MonitorState long_name = off_with_modes.state;
+    long_name.name = "The monitor on the far left of the desk, beside the window and below the "
+                     "shelf with the plants, which shows the calendar, the mail and the weather";
+    const struct {
+        const char* name;
+        std::vector<MonitorState> monitors;
+        ImVec2 display;
+        harness::Query control;
+        ImVec2 wheel;  // notches right and down per frame
+        bool cut_right;
+        bool cut_below;
+        Messages sent;
+        bool saved;
+    } cases[] = {
+        {"Save below sixteen monitors", sixteen, ImVec2(1000, 800),
+         in_main("Save", WidgetKind::button), ImVec2(0, 1), false, true, {}, true},
+        {"the 30th of 64 monitors' -", sixty_four, ImVec2(1280, 1024), minus(29), ImVec2(0, 1),
+         false, true, {R"({"Remove":[30]})"}, false},
+        {"the switch beside a long name", {long_name}, ImVec2(1000, 800), monitor_switch(0),
+         ImVec2(1, 0), true, false, {R"({"Add":[)" + off_with_modes.driver + "]}"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(true, c.monitors, c.display);
+        const ImGuiWindow& window = *ui.window(main_window_name);
+        ASSERT_FALSE(ui.reachable(c.control));
+        EXPECT_EQ(window.ScrollbarX, c.cut_right);
+        EXPECT_EQ(window.ScrollbarY, c.cut_below);
+        // It ends at the edge that cuts it off.
+        EXPECT_EQ(window.Pos.x + window.Size.x == c.display.x, c.cut_right);
+        EXPECT_EQ(window.Pos.y + window.Size.y == c.display.y, c.cut_below);
+
+        ASSERT_TRUE(ui.scroll_into_reach(c.control, c.wheel.y, c.wheel.x));
+        click_and_settle(c.control);
+        EXPECT_EQ(messages(), c.sent);
+        EXPECT_EQ(config_text().has_value(), c.saved);
+        std::filesystem::remove(config_path());
+    }
+}
+
+// A switch is 36 x 18 points and lines up with what its row holds beside it: the master
+// switch with "Enabled", a monitor's switch with its "-".
+TEST_F(MainWindow, SwitchesAre36By18PointsInTheMiddleOfTheirRows) {
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        start(true, {on_with_modes.state}, ImVec2(1280, 1024), scale);
+        const std::pair<harness::Query, harness::Query> rows[] = {
+            {master(), in_main("Enabled", WidgetKind::label)},
+            {monitor_switch(0), minus(0)},
+        };
+        for (const auto& [toggle, beside] : rows) {
+            const ImRect rect = ui.find(toggle).rect;
+            EXPECT_FLOAT_EQ(rect.GetWidth(), 36.0f * scale);
+            EXPECT_FLOAT_EQ(rect.GetHeight(), 18.0f * scale);
+            EXPECT_NEAR(rect.GetCenter().y, ui.find(beside).rect.GetCenter().y, 0.5f);
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,92 @@ TEST_F(MonitorWindow, TitleAndHintNameAMonitorWithoutNameAndTheTitleFollowsTypin
     EXPECT_EQ(ui.find(in_window("Name", WidgetKind::text_field)).hint, "Monitor 1");
     EXPECT_EQ(ui.window("###mon1")->Pos.x, place.x);
     EXPECT_EQ(ui.window("###mon1")->Pos.y, place.y);
+    EXPECT_TRUE(messages().empty());
+}
+
+// ImGui would read "##" in a window's name as the start of a part it does not show.
+TEST_F(MonitorWindow, TheTitleShowsTheNameExactlyAsTypedUnderTheWindowsOwnId) {
+    const struct {
+        const char* name;
+        const char* title;
+    } cases[] = {
+        {"Desk##2", "Desk##2"}, {"##hidden", "##hidden"}, {"x###y", "x###y"}, {"Desk #", "Desk #"},
+        {"100%", "100%"},       {"Office", "Office"},     {"", "Monitor 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.name = c.name;
+        start(std::nullopt);
+        EXPECT_EQ(title(), c.title);
+        ASSERT_NE(ui.window("###mon1"), nullptr);
+        EXPECT_EQ(ui.find(in_window("Name", WidgetKind::text_field)).text, c.name);
+
+        // The text the title bar draws, between its collapse and close buttons.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float font = ImGui::GetFontSize();
+        ImRect text_area = ui.window("###mon1")->TitleBarRect();
+        text_area.Min.x += style.FramePadding.x + font + 1.0f;
+        text_area.Max.x -= 2.0f * style.FramePadding.x + font;
+        ImRect drawn(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (const ImDrawVert& v : ui.vertices_in(text_area))
+            if (v.col == ImGui::GetColorU32(ImGuiCol_Text)) drawn.Add(v.pos);
+        const float width = ImGui::CalcTextSize(c.title, nullptr, false).x;
+        EXPECT_NEAR(drawn.GetWidth(), width, 0.2f * font);
+    }
+}
+
+TEST_F(MonitorWindow, TheNameFieldHasATextMarginOf4By2PointsInTheMiddleOfItsRow) {
+    monitor.name = "Desk";
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        ui.restart();
+        ui.host().pixels_per_point = scale;
+        ImGui::GetStyle().ScaleAllSizes(scale);
+        ImGui::GetStyle().FramePadding = ui::points(10.0f, 5.0f);  // the program's button margin
+        ImGui::GetIO().FontGlobalScale = scale;
+        ui.frames(2);
+        const ImRect field = ui.find(in_window("Name", WidgetKind::text_field)).rect;
+        const ImRect label = ui.find(in_window("Name", WidgetKind::label)).rect;
+        EXPECT_FLOAT_EQ(field.GetHeight(), ImGui::GetFontSize() + 2.0f * 2.0f * scale);
+        EXPECT_FLOAT_EQ(field.GetWidth(), 100.0f * scale);
+        EXPECT_NEAR(field.GetCenter().y, label.GetCenter().y, 0.5f);
+
+        // Where the glyphs of "Desk" would be, 4 x 2 points inside the field.
+        const ImFont& font = *ImGui::GetFont();
+        const float glyph_scale = ImGui::GetFontSize() / font.FontSize;
+        float top = FLT_MAX;
+        for (const char c : std::string("Desk")) top = std::min(top, font.FindGlyph(c)->Y0);
+        ImRect text(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (const ImDrawVert& v : ui.vertices_in(field))
+            if (v.col == ImGui::GetColorU32(ImGuiCol_Text)) text.Add(v.pos);
+        EXPECT_FLOAT_EQ(text.Min.x,
+                        field.Min.x + 4.0f * scale + font.FindGlyph('D')->X0 * glyph_scale);
+        EXPECT_FLOAT_EQ(text.Min.y, field.Min.y + 2.0f * scale + top * glyph_scale);
+    }
+}
+
+// A window with so many resolutions that the display cuts it off stops at the display's
+// bottom edge and scrolls there, down to its buttons.
+TEST_F(MonitorWindow, ManyResolutionsScrollAndTheButtonsBelowThemCanBeReached) {
+    ModeMap many;
+    for (std::uint32_t width = 1000; width < 1400; width += 10)
+        many.emplace(std::to_string(width) + "x1080", mode(width, 1080, {pending_rate(60)}, true));
+    monitor.enabled = true;
+    start(many);
+    const ImGuiWindow& window = *ui.window("###mon1");
+    EXPECT_TRUE(window.ScrollbarY);
+    EXPECT_FALSE(window.ScrollbarX);
+    EXPECT_EQ(window.Pos.y + window.Size.y, ImGui::GetIO().DisplaySize.y);
+
+    const harness::Query save = in_window("Save", WidgetKind::button);
+    ASSERT_FALSE(ui.reachable(save));
+    ASSERT_TRUE(ui.scroll_into_reach(save, 1.0f));
+    ui.click(save);
+    ASSERT_EQ(monitor.monitor.modes->size(), many.size());
+    for (const auto& [key, resolution] : *monitor.monitor.modes) {
+        EXPECT_FALSE(resolution.pending) << key;
+        EXPECT_FALSE(resolution.refresh_rates[0].pending) << key;
+    }
     EXPECT_TRUE(messages().empty());
 }
 

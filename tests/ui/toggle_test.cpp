@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "harness/headless_ui.h"
@@ -45,20 +50,40 @@ struct Switch {
     }
 };
 
-// The centre of the knob's outline: the vertices drawn in the text colour.
-float knob_centre_x(const harness::HeadlessUi& ui, const ImRect& rect) {
+// The colours drawn around a switch that is at rest and not hovered, and the centre of its
+// knob's outline: the colour that is neither its fill nor its track's outline.
+struct Drawn {
+    std::set<ImU32> colours;
+    std::optional<ImU32> knob_outline;
+    float knob_centre_x = NAN;
+};
+
+Drawn drawn(const harness::HeadlessUi& ui, const ImRect& rect, bool on) {
     ImRect area = rect;
     area.Expand(2.0f);
-    const ImU32 outline = ImGui::GetColorU32(ImGuiCol_Text);
+    const std::vector<ImDrawVert> vertices = ui.vertices_in(area);
+    const ImU32 fill = ImGui::GetColorU32(on ? ImGuiCol_CheckMark : ImGuiCol_FrameBg);
+    Drawn d;
+    for (const ImDrawVert& v : vertices)
+        if ((v.col & IM_COL32_A_MASK) != 0) d.colours.insert(v.col);
+    const ImU32 border = ImGui::GetColorU32(ImGuiCol_Border);
+    for (const ImU32 colour : d.colours)
+        if (colour != fill && colour != border) d.knob_outline = colour;
+    EXPECT_TRUE(d.knob_outline) << "no knob drawn";
+    if (!d.knob_outline) return d;
     float sum = 0.0f;
     int count = 0;
-    for (const ImDrawVert& v : ui.vertices_in(area))
-        if (v.col == outline) {
+    for (const ImDrawVert& v : vertices)
+        if (v.col == *d.knob_outline) {
             sum += v.pos.x;
             ++count;
         }
-    EXPECT_GT(count, 0) << "no knob drawn";
-    return count ? sum / static_cast<float>(count) : NAN;
+    d.knob_centre_x = sum / static_cast<float>(count);
+    return d;
+}
+
+float knob_centre_x(const harness::HeadlessUi& ui, const ImRect& rect, bool on) {
+    return drawn(ui, rect, on).knob_centre_x;
 }
 
 TEST(Toggle, FirstFrameShowsTheKnobAtRestAtItsEnd) {
@@ -69,11 +94,47 @@ TEST(Toggle, FirstFrameShowsTheKnobAtRestAtItsEnd) {
         s.ui.frames(2);  // a new window is drawn from its second frame on
         const ImRect rect = s.widget().rect;
         EXPECT_FLOAT_EQ(rect.GetWidth(), 2.0f * rect.GetHeight());
-        EXPECT_FLOAT_EQ(rect.GetHeight(), ImGui::GetFrameHeight());
+        EXPECT_FLOAT_EQ(rect.GetHeight(), 18.0f);
         const float r = 0.5f * rect.GetHeight();
-        EXPECT_NEAR(knob_centre_x(s.ui, rect), on ? rect.Max.x - r : rect.Min.x + r, 0.01f);
+        EXPECT_NEAR(knob_centre_x(s.ui, rect, on), on ? rect.Max.x - r : rect.Min.x + r, 0.01f);
         EXPECT_FALSE(s.ui.host().repaint_requested);
         EXPECT_TRUE(s.widget().selected == on);
+    }
+}
+
+// The track keeps ImGui's border colour around it; the knob is outlined in the text colour
+// while off and, while on, in a colour that reads on the on-fill: the text colour tinted
+// towards that fill.
+TEST(Toggle, TheTrackIsOutlinedAndTheKnobOfASwitchThatIsOnCarriesTheSelectionStroke) {
+    for (const bool light : {false, true}) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(std::string(light ? "light" : "dark") + (on ? ", on" : ", off"));
+            Switch s;
+            s.value = on;
+            if (light) ImGui::StyleColorsLight();
+            s.ui.frames(2);
+            ASSERT_EQ(ImGui::GetStyle().FrameBorderSize, 0.0f);
+            const Drawn d = drawn(s.ui, s.widget().rect, on);
+            EXPECT_TRUE(d.colours.contains(ImGui::GetColorU32(ImGuiCol_Border)));
+            ASSERT_TRUE(d.knob_outline);
+            const ImVec4 text = ImGui::GetStyleColorVec4(ImGuiCol_Text);
+            if (!on) {
+                EXPECT_EQ(*d.knob_outline, ImGui::GetColorU32(text));
+                continue;
+            }
+            const ImVec4 fill = ImGui::GetStyleColorVec4(ImGuiCol_CheckMark);
+            const ImVec4 outline = ImGui::ColorConvertU32ToFloat4(*d.knob_outline);
+            EXPECT_NE(*d.knob_outline, ImGui::GetColorU32(text));
+            EXPECT_EQ(*d.knob_outline, ui::selection_stroke());
+            for (int c = 0; c < 3; ++c) {
+                const float channel = (&outline.x)[c];
+                EXPECT_GE(channel, std::min((&text.x)[c], (&fill.x)[c]) - 0.01f);
+                EXPECT_LE(channel, std::max((&text.x)[c], (&fill.x)[c]) + 0.01f);
+                // Much nearer the text colour than the fill, so that it reads on the fill.
+                EXPECT_LT(std::abs(channel - (&text.x)[c]),
+                          std::abs(channel - (&fill.x)[c]) + 0.01f);
+            }
+        }
     }
 }
 
@@ -91,12 +152,12 @@ TEST(Toggle, OneClickFlipsAtOnceAndReportsOnceAfterTheKnobComesToRest) {
     const float r = 0.5f * rect.GetHeight();
     s.ui.frame();
     EXPECT_TRUE(s.ui.host().repaint_requested);
-    const float moving = knob_centre_x(s.ui, rect);
+    const float moving = knob_centre_x(s.ui, rect, true);
     EXPECT_GT(moving, rect.Min.x + r + 0.5f);
     EXPECT_LT(moving, rect.Max.x - r - 0.5f);
 
     s.ui.advance(1.0f);
-    EXPECT_NEAR(knob_centre_x(s.ui, rect), rect.Max.x - r, 0.01f);
+    EXPECT_NEAR(knob_centre_x(s.ui, rect, true), rect.Max.x - r, 0.01f);
     EXPECT_FALSE(s.ui.host().repaint_requested);
     ASSERT_EQ(s.reports, std::vector<bool>{true});
     const float delay = static_cast<float>(s.report_frames[0] - click_frame) * s.ui.delta_time;

@@ -1,8 +1,8 @@
 #include "ui/monitor_window/monitor_window.h"
 
-#include <cfloat>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -20,13 +20,9 @@ namespace {
 constexpr float window_width = 200.0f;              // points
 constexpr float add_resolution_window_width = 60.0f;  // points
 
-// Both windows are as wide as asked or, when their content needs more, as wide as that,
-// and as tall as their content; the user does not resize them.
-constexpr ImGuiWindowFlags window_flags = ImGuiWindowFlags_AlwaysAutoResize;
-
-// Places a window that has not been shown yet beside the window it is opened from, so that
-// it covers neither that window nor another new one (ImGui would put every new window at
-// the same spot).
+// Places a window (named by its "###" id) that has not been shown yet beside the window it
+// is opened from, so that it covers neither that window nor another new one (ImGui would put
+// every new window at the same spot).
 void place_new_window(const char* name, const ImGuiWindow& opener) {
     if (ImGui::FindWindowByName(name)) return;
     const float step = ImGui::GetFrameHeight();
@@ -43,10 +39,12 @@ void place_new_window(const char* name, const ImGuiWindow& opener) {
     ImGui::SetNextWindowPos(pos, ImGuiCond_FirstUseEver);  // a place kept in imgui.ini wins
 }
 
-void begin_window(const char* name, float width, bool& open, const ImGuiWindow& opener) {
-    place_new_window(name, opener);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(ui::points(width), 0.0f), ImVec2(FLT_MAX, FLT_MAX));
-    ui::begin_window(name, &open, window_flags);
+// Both windows are as wide as asked or, when their content needs more, as wide as that,
+// and as tall as their content (ui::begin_window); the user does not resize them.
+void begin_window(std::string_view title, const std::string& id, float width, bool& open,
+                  const ImGuiWindow& opener) {
+    place_new_window(("###" + id).c_str(), opener);
+    ui::begin_window(title, id, &open, 0, ui::points(width));
 }
 
 } // namespace
@@ -56,14 +54,14 @@ void show(BorrowGuard<PipeClient>& client, MonitorState& monitor) {
     const std::string title = monitor.name.empty() ? "Monitor " + id : monitor.name;
     const ImGuiWindow& opener = *ImGui::GetCurrentWindowRead();
 
-    begin_window((title + "###mon" + id).c_str(), window_width, monitor.window_open, opener);
+    begin_window(title, "mon" + id, window_width, monitor.window_open, opener);
     const ImGuiWindow& window = *ImGui::GetCurrentWindowRead();
     settings_grid(monitor, client);
     ImGui::End();
 
     // Read after the monitor's window, so that its "+" opens this one in the same frame.
     if (!monitor.add_resolution_open) return;
-    begin_window(("Add Resolution###add_res" + id).c_str(), add_resolution_window_width,
+    begin_window("Add Resolution", "add_res" + id, add_resolution_window_width,
                  monitor.add_resolution_open, window);
     add_resolution_grid(monitor.monitor.id, monitor.monitor.modes, monitor.add_width,
                         monitor.add_height, monitor.add_refresh_rate);
