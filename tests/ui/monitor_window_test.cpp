@@ -275,10 +275,16 @@ TEST_F(MonitorWindow, PlusOpensAddResolutionInTheSameFrameAndClosingHidesBoth) {
     EXPECT_NE(ui.try_find(in_window("Name", WidgetKind::text_field)), nullptr);
 }
 
-// As the main window shows it: from within a cell of its own grid.
-TEST_F(MonitorWindow, OpensBesideTheWindowItIsShownFrom) {
-    draw = [this] {
-        ImGui::SetNextWindowPos(ImVec2(10, 10));
+class MonitorWindowPlace : public MonitorWindowFixture {
+protected:
+    // As the main window shows it: from within a cell of its own grid, the main window
+    // standing at `opener_place`; then "+" opens the Add Resolution window.
+    void show_from_main_window(ImVec2 opener_place);
+};
+
+void MonitorWindowPlace::show_from_main_window(ImVec2 opener_place) {
+    draw = [this, opener_place] {
+        ImGui::SetNextWindowPos(opener_place);
         ImGui::Begin("Monitor Settings", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
         if (ui::begin_grid("monitors", 2, {})) {
             ImGui::TableNextRow();
@@ -297,6 +303,10 @@ TEST_F(MonitorWindow, OpensBesideTheWindowItIsShownFrom) {
     ui.frames(2);
     ui.click(in_window("+", WidgetKind::button));
     ui.frames(2);
+}
+
+TEST_F(MonitorWindowPlace, OpensBesideTheWindowItIsShownFrom) {
+    show_from_main_window(ImVec2(10, 10));
 
     const ImGuiWindow& settings = *ui.window("Monitor Settings");
     const ImGuiWindow& window = *ui.window("###mon1");
@@ -306,6 +316,23 @@ TEST_F(MonitorWindow, OpensBesideTheWindowItIsShownFrom) {
     // The main window's grid goes on where it stood.
     const ui::WidgetDescription after = ui.find({.window = "Monitor Settings", .label = "after"});
     EXPECT_GT(after.rect.Min.x, ui.find({.window = "Monitor Settings", .label = "Monitor 1"}).rect.Max.x);
+}
+
+// A window stops at the display's edge: beside a main window that reaches the edge, a new
+// window would be a narrow strip there. It opens its full width left of the edge instead.
+TEST_F(MonitorWindowPlace, OpensItsFullWidthWithinTheDisplayBesideAWindowAtItsEdge) {
+    const float display_width = 1280;  // the harness's display
+    show_from_main_window(ImVec2(display_width - 120, 10));
+
+    for (const auto& [name, width] : {std::pair{"###mon1", 200.0f}, {"###add_res1", 60.0f}}) {
+        SCOPED_TRACE(name);
+        const ImGuiWindow& window = *ui.window(name);
+        EXPECT_GE(window.Size.x, width);
+        EXPECT_GE(window.Pos.x, 0.0f);
+        EXPECT_LE(window.Pos.x + window.Size.x, display_width);
+        EXPECT_FALSE(window.ScrollbarX);  // its whole width in view
+    }
+    EXPECT_TRUE(ui.reachable(in_window("Name", WidgetKind::text_field)));
 }
 
 // Edits recorded in one frame, applied in their fixed order.

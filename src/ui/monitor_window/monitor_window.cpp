@@ -1,5 +1,6 @@
 #include "ui/monitor_window/monitor_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -39,11 +40,27 @@ void place_new_window(const char* name, const ImGuiWindow& opener) {
     ImGui::SetNextWindowPos(pos, ImGuiCond_FirstUseEver);  // a place kept in imgui.ini wins
 }
 
+// A window stops at the display's right edge (ui::begin_window), so one that opens close to
+// it would be a narrow strip there. ImGui measures a new window in a first frame that it does
+// not show; in the next, and likewise after a window has been opened again, the window moves
+// left as far as its whole width needs, without passing the display's left edge.
+void fit_opened_window(const char* name) {
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    if (!window || !window->Appearing) return;  // Appearing: as of its last frame
+    const float width = window->DC.IdealMaxPos.x + window->WindowPadding.x - window->Pos.x;
+    const ImGuiViewport& display = *ImGui::GetMainViewport();
+    const float right = display.WorkPos.x + display.WorkSize.x;
+    if (window->Pos.x + width <= right) return;
+    ImGui::SetNextWindowPos(ImVec2(std::max(display.WorkPos.x, right - width), window->Pos.y));
+}
+
 // Both windows are as wide as asked or, when their content needs more, as wide as that,
 // and as tall as their content (ui::begin_window); the user does not resize them.
 void begin_window(std::string_view title, const std::string& id, float width, bool& open,
                   const ImGuiWindow& opener) {
-    place_new_window(("###" + id).c_str(), opener);
+    const std::string name = "###" + id;
+    place_new_window(name.c_str(), opener);
+    fit_opened_window(name.c_str());
     ui::begin_window(title, id, &open, 0, ui::points(width));
 }
 
