@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/system_error.h"
@@ -33,30 +34,17 @@ Result<void> write_all(int fd, std::string_view content) {
     return {};
 }
 
-// The text of a symbolic link.
-Result<std::filesystem::path> read_link(const std::filesystem::path& link) {
-    std::string text(256, '\0');
-    for (;;) {
-        const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
-        if (length < 0) return last_system_error();
-        if (static_cast<std::size_t>(length) < text.size()) {
-            text.resize(static_cast<std::size_t>(length));
-            return std::filesystem::path(text);
-        }
-        text.resize(2 * text.size());  // it may have been cut: read again with more room
-    }
-}
-
 // The path that `path` leads to through symbolic links, as the system follows them: a
 // relative link is read from the link's folder, and the end need not exist yet.
 Result<std::filesystem::path> follow_links(std::filesystem::path path) {
     for (int links = 0; links < 40; ++links) {  // as many as the kernel follows
         struct stat status;
         if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-        Result<std::filesystem::path> target = read_link(path);
-        if (!target) return target;
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) return system_error_from_code(error.value());  // an errno value
         // Not normalised: ".." after a linked folder goes where the system goes.
-        path = target.value().is_absolute() ? target.value() : path.parent_path() / target.value();
+        path = target.is_absolute() ? target : path.parent_path() / target;
     }
     return system_error_from_code(ELOOP);
 }
